@@ -1,0 +1,210 @@
+// A VST 2.4 core for tests: configurable through TestCoreControl, recording every call. Built in
+// several variants that differ only in which entry names they export.
+#include "TestCoreControl.h"
+#include "core_host/VstOpcodes.h"
+#include "platform/Export.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+TestCoreControl control;
+TestCoreScript defaultScript;
+
+TestCoreScript& script()
+{
+    return control.script != nullptr ? *control.script : defaultScript;
+}
+
+struct TestEffect
+{
+    AEffect effect{};
+    audioMasterCallback host = nullptr;
+    int currentProgram = 0;
+    std::vector<std::vector<float>> values; // per program, per parameter
+    std::vector<std::vector<char>> programNames;
+    std::vector<char> storedChunk;
+    ERect rect{0, 0, 300, 500};
+};
+
+TestEffect& owner(AEffect* effect)
+{
+    return *static_cast<TestEffect*>(effect->object);
+}
+
+void record(TestCoreCall::Kind kind, AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+            void* ptr, float opt)
+{
+    script().onCall(TestCoreCall{kind, effect, opcode, index, value, ptr, opt});
+}
+
+bool validParameter(TestEffect& self, VstInt32 index)
+{
+    return index >= 0 && index < self.effect.numParams;
+}
+
+VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    record(TestCoreCall::dispatcher, effect, opcode, index, value, ptr, opt);
+    auto& self = owner(effect);
+    VstIntPtr result = 0;
+    if (script().dispatch(effect, self.host, opcode, index, value, ptr, opt, result))
+    {
+        if (opcode == effClose)
+            delete &self;
+        return result;
+    }
+
+    switch (opcode)
+    {
+    case effClose:
+        delete &self;
+        return 0;
+    case effSetProgram:
+        if (value >= 0 && value < effect->numPrograms)
+            self.currentProgram = static_cast<int>(value);
+        return 0;
+    case effGetProgram:
+        return self.currentProgram;
+    case effSetProgramName:
+        if (ptr != nullptr && self.currentProgram < static_cast<int>(self.programNames.size()))
+        {
+            auto& name = self.programNames[static_cast<std::size_t>(self.currentProgram)];
+            std::strncpy(name.data(), static_cast<const char*>(ptr), name.size() - 1);
+        }
+        return 0;
+    case effGetProgramName:
+        if (ptr != nullptr && self.currentProgram < static_cast<int>(self.programNames.size()))
+            std::strcpy(static_cast<char*>(ptr),
+                        self.programNames[static_cast<std::size_t>(self.currentProgram)].data());
+        return 0;
+    case effGetParamLabel:
+        if (ptr != nullptr && validParameter(self, index))
+            script().parameterLabel(index, static_cast<char*>(ptr));
+        return 0;
+    case effGetParamDisplay:
+        if (ptr != nullptr && validParameter(self, index))
+            script().parameterDisplay(index, effect->getParameter(effect, index), static_cast<char*>(ptr));
+        return 0;
+    case effGetParamName:
+        if (ptr != nullptr && validParameter(self, index))
+            script().parameterName(index, static_cast<char*>(ptr));
+        return 0;
+    case effEditGetRect:
+        if (ptr != nullptr)
+            *static_cast<ERect**>(ptr) = &self.rect;
+        return 1;
+    case effGetChunk:
+    {
+        VstIntPtr size = 0;
+        const void* bytes = script().chunk(size);
+        if (bytes == nullptr && !self.storedChunk.empty())
+        {
+            bytes = self.storedChunk.data();
+            size = static_cast<VstIntPtr>(self.storedChunk.size());
+        }
+        if (ptr != nullptr)
+            *static_cast<const void**>(ptr) = bytes;
+        return size;
+    }
+    case effSetChunk:
+        if (ptr != nullptr && value > 0)
+            self.storedChunk.assign(static_cast<const char*>(ptr), static_cast<const char*>(ptr) + value);
+        return 0;
+    case effCanBeAutomated:
+        return validParameter(self, index) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+void setParameter(AEffect* effect, VstInt32 index, float value)
+{
+    record(TestCoreCall::setParameter, effect, 0, index, 0, nullptr, value);
+    auto& self = owner(effect);
+    if (validParameter(self, index))
+        self.values[static_cast<std::size_t>(self.currentProgram)][static_cast<std::size_t>(index)] = value;
+}
+
+float getParameter(AEffect* effect, VstInt32 index)
+{
+    record(TestCoreCall::getParameter, effect, 0, index, 0, nullptr, 0.0f);
+    auto& self = owner(effect);
+    if (!validParameter(self, index))
+        return 0.0f;
+    return self.values[static_cast<std::size_t>(self.currentProgram)][static_cast<std::size_t>(index)];
+}
+
+void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    record(TestCoreCall::processReplacing, effect, 0, 0, sampleFrames, inputs, 0.0f);
+    const float gain = script().gain();
+    for (int channel = 0; channel < 2; ++channel)
+        for (VstInt32 i = 0; i < sampleFrames; ++i)
+            outputs[channel][i] = inputs[channel][i] * gain;
+}
+
+[[maybe_unused]] AEffect* createEffect(audioMasterCallback host, VstInt32 entryKind)
+{
+    auto self = std::make_unique<TestEffect>();
+    self->host = host;
+    AEffect& effect = self->effect;
+    effect.magic = 0x56737450; // 'VstP'
+    effect.dispatcher = &dispatcher;
+    effect.setParameter = &setParameter;
+    effect.getParameter = &getParameter;
+    effect.processReplacing = &processReplacing;
+    effect.numPrograms = 3;
+    effect.numParams = 4;
+    effect.numInputs = 2;
+    effect.numOutputs = 2;
+    effect.flags = effFlagsCanReplacing | effFlagsHasEditor;
+    effect.uniqueID = 0x54657374; // 'Test'
+    effect.version = 1;
+    effect.object = self.get();
+    script().configure(effect);
+
+    const auto programs = static_cast<std::size_t>(std::max(effect.numPrograms, 1));
+    const auto params = static_cast<std::size_t>(std::max(effect.numParams, 0));
+    self->values.assign(programs, std::vector<float>(params, 0.0f));
+    self->programNames.assign(programs, std::vector<char>(64, '\0'));
+    for (std::size_t p = 0; p < programs; ++p)
+        script().programName(static_cast<int>(p), self->programNames[p].data());
+
+    record(TestCoreCall::entry, &effect, entryKind, 0, 0, nullptr, 0.0f);
+    script().onEntry(host);
+    if (script().entryReturnsNull())
+        return nullptr;
+    return &self.release()->effect;
+}
+
+// Tells the script when the library goes, so tests see the unload after effClose.
+struct UnloadNotice
+{
+    ~UnloadNotice() { record(TestCoreCall::unload, nullptr, 0, 0, 0, nullptr, 0.0f); }
+} unloadNotice;
+
+} // namespace
+
+OMBRETTE_EXPORT TestCoreControl* testCoreControl()
+{
+    return &control;
+}
+
+#if defined(TEST_CORE_EXPORT_MAIN)
+OMBRETTE_EXPORT AEffect* testCoreMain(audioMasterCallback host) __asm__("main");
+AEffect* testCoreMain(audioMasterCallback host)
+{
+    return createEffect(host, 1);
+}
+#endif
+
+#if defined(TEST_CORE_EXPORT_MAIN_CAPITAL)
+OMBRETTE_EXPORT AEffect* testCoreMainCapital(audioMasterCallback host) __asm__("Main");
+AEffect* testCoreMainCapital(audioMasterCallback host)
+{
+    return createEffect(host, 2);
+}
+#endif

@@ -1,0 +1,399 @@
+#include "CorvelAudioProcessor.h"
+
+#include "CorvelAudioProcessorEditor.h"
+#include "core_host/VstOpcodes.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+constexpr int kTextBufferSize = 1024;
+constexpr double kMinCoreSampleRate = 15000.0;
+constexpr double kMaxCoreSampleRate = 200000.0;
+constexpr float kDefaultCoreSampleRate = 44100.0f;
+
+} // namespace
+
+OMBRETTE_BEGIN_INDEX_PARAMETER_API
+
+CorvelAudioProcessor::CorvelAudioProcessor()
+{
+    allocateEventBlock();
+
+    timeInfo.sampleRate = 44100.0;
+    timeInfo.tempo = 120.0;
+    timeInfo.timeSigNumerator = 4;
+    timeInfo.timeSigDenominator = 4;
+    timeInfo.ppqPos = 0.0;
+    timeInfo.flags = kVstPpqPosValid | kVstTempoValid;
+
+    if (!corehost::loadCore(core, this))
+        return;
+
+    setLatencySamples(core.coreEffect->initialDelay);
+
+    const int numParams = std::max(0, core.coreEffect->numParams);
+    valueTexts.reserve(static_cast<std::size_t>(numParams));
+    for (int i = 0; i < numParams; ++i)
+    {
+        auto row = std::make_unique<ValueTextRow>();
+        for (auto& entry : *row)
+        {
+            std::memset(entry, 0, sizeof(entry));
+            std::strcpy(entry, "---");
+        }
+        valueTexts.push_back(std::move(row));
+    }
+
+    suspendCore();
+    setCoreSampleRate(static_cast<float>(getSampleRate()));
+    setCoreBlockSize(getBlockSize());
+    resumeCore();
+    coreReady.store(true, std::memory_order_relaxed);
+    startTimer(timerIntervalMs);
+}
+
+CorvelAudioProcessor::~CorvelAudioProcessor()
+{
+    stopTimer();
+    suspendCore();
+    corehost::unloadCore(core);
+}
+
+void CorvelAudioProcessor::allocateEventBlock()
+{
+    // Header plus maxBlockEvents + 2 pointer slots, zeroed; the first maxBlockEvents slots point
+    // at zeroed records.
+    constexpr std::size_t headerBytes = offsetof(VstEvents, events);
+    constexpr std::size_t blockBytes = headerBytes + sizeof(VstEvent*) * (maxBlockEvents + 2);
+    static_assert(blockBytes == 524320);
+    eventBlockStorage = std::make_unique<std::uint64_t[]>(blockBytes / sizeof(std::uint64_t));
+    eventRecords = std::make_unique<VstMidiEvent[]>(maxBlockEvents);
+    std::memset(eventBlockStorage.get(), 0, blockBytes);
+    std::memset(eventRecords.get(), 0, sizeof(VstMidiEvent) * maxBlockEvents);
+    eventBlock = reinterpret_cast<VstEvents*>(eventBlockStorage.get());
+    for (int i = 0; i < maxBlockEvents; ++i)
+        eventBlock->events[i] = reinterpret_cast<VstEvent*>(&eventRecords[static_cast<std::size_t>(i)]);
+    eventBlock->numEvents = 0;
+}
+
+VstIntPtr CorvelAudioProcessor::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                         float opt)
+{
+    AEffect* effect = core.coreEffect;
+    return effect != nullptr ? effect->dispatcher(effect, opcode, index, value, ptr, opt) : 0;
+}
+
+bool CorvelAudioProcessor::isCoreIndex(int index) const noexcept
+{
+    return hasCore() && index >= 0 && index < core.coreEffect->numParams;
+}
+
+// ---- JUCE answers ---------------------------------------------------------------------------
+
+const juce::String CorvelAudioProcessor::getName() const
+{
+    return "LKH Ombrette";
+}
+
+void CorvelAudioProcessor::prepareToPlay(double, int)
+{
+    // The client sets the JUCE rate and size just before this call; those are what the core gets.
+    suspendCore();
+    setCoreSampleRate(static_cast<float>(getSampleRate()));
+    setCoreBlockSize(getBlockSize());
+    resumeCore();
+}
+
+void CorvelAudioProcessor::releaseResources() {}
+
+const juce::String CorvelAudioProcessor::getInputChannelName(int channelIndex) const
+{
+    return juce::String(channelIndex + 1);
+}
+
+const juce::String CorvelAudioProcessor::getOutputChannelName(int channelIndex) const
+{
+    return juce::String(channelIndex + 1);
+}
+
+bool CorvelAudioProcessor::isInputChannelStereoPair(int) const
+{
+    return true;
+}
+
+bool CorvelAudioProcessor::isOutputChannelStereoPair(int) const
+{
+    return true;
+}
+
+bool CorvelAudioProcessor::silenceInProducesSilenceOut() const
+{
+    return false;
+}
+
+double CorvelAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool CorvelAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+
+bool CorvelAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* CorvelAudioProcessor::createEditor()
+{
+    return new CorvelAudioProcessorEditor(*this);
+}
+
+bool CorvelAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+// ---- Core lifecycle -------------------------------------------------------------------------
+
+void CorvelAudioProcessor::setCoreSampleRate(float rate)
+{
+    if (!(rate >= kMinCoreSampleRate && rate <= kMaxCoreSampleRate))
+        rate = kDefaultCoreSampleRate;
+    dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+}
+
+void CorvelAudioProcessor::setCoreBlockSize(int size)
+{
+    dispatch(effSetBlockSize, size, size);
+}
+
+void CorvelAudioProcessor::resumeCore()
+{
+    dispatch(effMainsChanged, 1, 1);
+}
+
+void CorvelAudioProcessor::suspendCore()
+{
+    dispatch(effMainsChanged, 0, 0);
+}
+
+void CorvelAudioProcessor::timerCallback()
+{
+    int countdown = resyncCountdown.load(std::memory_order_relaxed);
+    if (countdown < 0)
+        return;
+    // The core may re-arm the countdown meanwhile; then the next tick counts from its new value.
+    if (!resyncCountdown.compare_exchange_strong(countdown, countdown - 1, std::memory_order_relaxed))
+        return;
+    if (countdown - 1 == 0)
+        resyncParametersFromCore();
+}
+
+// ---- Parameters -----------------------------------------------------------------------------
+
+int CorvelAudioProcessor::getNumParameters()
+{
+    return hasCore() ? core.coreEffect->numParams : 0;
+}
+
+const juce::String CorvelAudioProcessor::getParameterName(int index)
+{
+    if (!hasCore())
+        return {};
+    char text[kTextBufferSize] = {};
+    dispatch(effGetParamName, index, 0, text);
+    text[kTextBufferSize - 1] = '\0';
+    return juce::String(index) + ": " + juce::String(text);
+}
+
+float CorvelAudioProcessor::getParameter(int index)
+{
+    return hasCore() ? core.coreEffect->getParameter(core.coreEffect, index) : 0.0f;
+}
+
+const juce::String CorvelAudioProcessor::getParameterText(int index)
+{
+    if (!hasCore())
+        return {};
+    char text[kTextBufferSize] = {};
+    dispatch(effGetParamDisplay, index, 0, text);
+    text[kTextBufferSize - 1] = '\0';
+    return juce::String(text);
+}
+
+int CorvelAudioProcessor::getParameterNumSteps(int index)
+{
+    return scanParameterSteps(index);
+}
+
+void CorvelAudioProcessor::setParameter(int index, float value)
+{
+    if (hasCore() && !forwardingSuspended.load(std::memory_order_relaxed))
+        core.coreEffect->setParameter(core.coreEffect, index, value);
+}
+
+bool CorvelAudioProcessor::isParameterAutomatable(int index) const
+{
+    if (!isCoreIndex(index))
+        return false;
+    char text[kTextBufferSize] = {};
+    AEffect* effect = core.coreEffect;
+    effect->dispatcher(effect, effGetParamName, index, 0, text, 0.0f);
+    return text[0] != '\0' && text[0] != '-' && text[0] != '~';
+}
+
+void CorvelAudioProcessor::getCoreParameterLabel(int index, char* text)
+{
+    text[0] = '\0';
+    if (isCoreIndex(index))
+        dispatch(effGetParamLabel, index, 0, text);
+}
+
+bool CorvelAudioProcessor::getCoreParameterProperties(int index, VstParameterProperties* properties)
+{
+    return isCoreIndex(index) && dispatch(effGetParameterProperties, index, 0, properties) != 0;
+}
+
+void CorvelAudioProcessor::getCoreParameterName(int index, char* text)
+{
+    text[0] = '\0';
+    if (isCoreIndex(index))
+        dispatch(effGetParamName, index, 0, text);
+}
+
+void CorvelAudioProcessor::getCoreParameterDisplay(int index, char* text)
+{
+    text[0] = '\0';
+    if (isCoreIndex(index))
+        dispatch(effGetParamDisplay, index, 0, text);
+}
+
+float CorvelAudioProcessor::getCoreParameter(int index)
+{
+    return isCoreIndex(index) ? core.coreEffect->getParameter(core.coreEffect, index) : 0.0f;
+}
+
+void CorvelAudioProcessor::setCoreParameter(int index, float value)
+{
+    if (isCoreIndex(index))
+        core.coreEffect->setParameter(core.coreEffect, index, value);
+}
+
+bool CorvelAudioProcessor::canCoreParameterBeAutomated(int index)
+{
+    return isCoreIndex(index) && dispatch(effCanBeAutomated, index) != 0;
+}
+
+void CorvelAudioProcessor::setCoreSpeakerArrangement()
+{
+    if (!hasCore())
+        return;
+    VstSpeakerArrangement input{};
+    VstSpeakerArrangement output{};
+    for (auto* arrangement : {&input, &output})
+    {
+        arrangement->type = kSpeakerArrStereo;
+        arrangement->numChannels = 2;
+        arrangement->speakers[0].type = kSpeakerL;
+        arrangement->speakers[1].type = kSpeakerR;
+        std::strcpy(arrangement->speakers[0].name, "L");
+        std::strcpy(arrangement->speakers[1].name, "R");
+    }
+    dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input), &output);
+}
+
+int CorvelAudioProcessor::scanParameterSteps(int index)
+{
+    auto& row = *valueTexts[static_cast<std::size_t>(index)];
+    const float saved = getCoreParameter(index);
+    char previous[kTextBufferSize] = {};
+    int count = 0;
+    for (int step = 0; step < valueTextSteps; ++step)
+    {
+        setCoreParameter(index, static_cast<float>(step * 0.01));
+        char text[kTextBufferSize];
+        getCoreParameterDisplay(index, text);
+        text[kTextBufferSize - 1] = '\0';
+        if (std::strcmp(text, previous) != 0)
+        {
+            std::strcpy(previous, text);
+            ++count;
+        }
+        // At most 16 characters, NUL-padded to the entry's 17 bytes.
+        auto& entry = row[static_cast<std::size_t>(step)];
+        std::memset(entry, 0, valueTextSize);
+        std::memcpy(entry, text, strnlen(text, valueTextSize - 1));
+    }
+    setCoreParameter(index, saved);
+    return count;
+}
+
+const CorvelAudioProcessor::ValueTextRow* CorvelAudioProcessor::getValueTextRow(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= valueTexts.size())
+        return nullptr;
+    return valueTexts[static_cast<std::size_t>(index)].get();
+}
+
+void CorvelAudioProcessor::resyncParametersFromCore()
+{
+    if (stateLoading.load(std::memory_order_relaxed) || resyncBusy.load(std::memory_order_relaxed))
+        return;
+    resyncBusy.store(true, std::memory_order_relaxed);
+    forwardingSuspended.store(true, std::memory_order_relaxed);
+    const int numParams = getNumParameters();
+    for (int index = 0; index < numParams; ++index)
+        setParameterNotifyingHost(index, getCoreParameter(index));
+    const auto program = static_cast<int>(dispatch(effGetProgram));
+    forwardingSuspended.store(false, std::memory_order_relaxed);
+    resyncBusy.store(false, std::memory_order_relaxed);
+    currentProgram.store(program, std::memory_order_relaxed);
+}
+
+void CorvelAudioProcessor::parameterChangedByCore(int index, float value)
+{
+    if (isCoreIndex(index))
+        setParameterNotifyingHost(index, value);
+}
+
+// ---- Programs -------------------------------------------------------------------------------
+
+int CorvelAudioProcessor::getNumPrograms()
+{
+    return hasCore() ? core.coreEffect->numPrograms : 1;
+}
+
+int CorvelAudioProcessor::getCurrentProgram()
+{
+    if (!hasCore())
+        return 0;
+    const auto program = static_cast<int>(dispatch(effGetProgram));
+    currentProgram.store(program, std::memory_order_relaxed);
+    return program;
+}
+
+void CorvelAudioProcessor::setCurrentProgram(int program)
+{
+    currentProgram.store(program, std::memory_order_relaxed);
+    dispatch(effSetProgram, 0, program);
+}
+
+const juce::String CorvelAudioProcessor::getProgramName(int)
+{
+    if (!hasCore())
+        return {};
+    char text[kTextBufferSize] = {};
+    dispatch(effGetProgramName, 0, 0, text);
+    text[kTextBufferSize - 1] = '\0';
+    return juce::String(text);
+}
+
+void CorvelAudioProcessor::changeProgramName(int, const juce::String&) {}
+
+OMBRETTE_END_INDEX_PARAMETER_API

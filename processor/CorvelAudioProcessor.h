@@ -1,0 +1,138 @@
+// The JUCE processor that stands for the core: it owns the core binding and forwards every JUCE
+// processor operation to the core through the VST 2.4 interface.
+#pragma once
+
+#include "JuceBridge.h"
+#include "core_host/CoreLoader.h"
+#include "core_host/VstRecords.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class CorvelAudioProcessor : public juce::AudioProcessor, public juce::Timer
+{
+public:
+    // Capacity of the preallocated event list handed to the core with each block.
+    static constexpr int maxBlockEvents = 65536;
+    static constexpr int valueTextSteps = 101;
+    static constexpr int valueTextSize = 17; // 16 characters and a NUL
+    using ValueTextRow = std::array<char[valueTextSize], valueTextSteps>;
+
+    CorvelAudioProcessor();
+    ~CorvelAudioProcessor() override;
+
+    // JUCE processor answers.
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int blockSize) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioSampleBuffer& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+    bool silenceInProducesSilenceOut() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    OMBRETTE_BEGIN_INDEX_PARAMETER_API
+    const juce::String getInputChannelName(int channelIndex) const override;
+    const juce::String getOutputChannelName(int channelIndex) const override;
+    bool isInputChannelStereoPair(int index) const override;
+    bool isOutputChannelStereoPair(int index) const override;
+
+    // The core's parameters, addressed by index.
+    int getNumParameters() override;
+    const juce::String getParameterName(int index) override;
+    using juce::AudioProcessor::getParameterName;
+    float getParameter(int index) override;
+    const juce::String getParameterText(int index) override;
+    using juce::AudioProcessor::getParameterText;
+    int getParameterNumSteps(int index) override;
+    void setParameter(int index, float value) override;
+    bool isParameterAutomatable(int index) const override;
+    OMBRETTE_END_INDEX_PARAMETER_API
+
+    // The core's programs.
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int program) override;
+    const juce::String getProgramName(int program) override;
+    void changeProgramName(int program, const juce::String& name) override;
+
+    // The state blob.
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // The processor's own operations.
+    virtual int scanParameterSteps(int index);
+    virtual VstTimeInfo* getTimeInfo();
+    virtual void getCoreParameterLabel(int index, char* text);
+    virtual bool getCoreParameterProperties(int index, VstParameterProperties* properties);
+    virtual void getCoreParameterName(int index, char* text);
+    virtual void getCoreParameterDisplay(int index, char* text);
+    virtual float getCoreParameter(int index);
+    virtual void setCoreParameter(int index, float value);
+    virtual bool canCoreParameterBeAutomated(int index);
+    virtual void setCoreSampleRate(float rate);
+    virtual void setCoreBlockSize(int size);
+    virtual void resyncParametersFromCore();
+    virtual void resumeCore();
+    virtual void suspendCore();
+    virtual void setCoreSpeakerArrangement();
+    virtual void parameterChangedByCore(int index, float value);
+
+    void timerCallback() override;
+
+    // Read by the GUI object and the host callback.
+    AEffect* getCoreEffect() const noexcept { return core.coreEffect; }
+    bool isCoreReady() const noexcept { return coreReady.load(std::memory_order_relaxed); }
+    // audioMasterSizeWindow: the GUI object resizes on its next wake-up.
+    void requestResize() noexcept { resizeRequested.store(true, std::memory_order_relaxed); }
+    // Read and cleared by the GUI object.
+    bool takeResizeRequest() noexcept { return resizeRequested.exchange(false, std::memory_order_relaxed); }
+    // audioMasterUpdateDisplay: a resync follows three timer ticks later.
+    void requestResync() noexcept { resyncCountdown.store(resyncDelayTicks, std::memory_order_relaxed); }
+    int getResyncCountdown() const noexcept { return resyncCountdown.load(std::memory_order_relaxed); }
+    bool isForwardingSuspended() const noexcept
+    {
+        return forwardingSuspended.load(std::memory_order_relaxed);
+    }
+    // The display texts of one parameter's 101 steps; the row never moves while the processor lives.
+    const ValueTextRow* getValueTextRow(int index) const;
+    const VstEvents* getEventBlock() const noexcept { return eventBlock; }
+
+    static constexpr int resyncDelayTicks = 3;
+    static constexpr int timerIntervalMs = 100;
+
+private:
+    bool hasCore() const noexcept { return core.coreEffect != nullptr; }
+    bool isCoreIndex(int index) const noexcept;
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f);
+    void allocateEventBlock();
+    void refreshTimeInfo();
+    void writeParameterDump(juce::MemoryOutputStream& out, int currentProgramNumber);
+    void loadParameterDump(const juce::uint8* data, int sizeInBytes);
+
+    // The core's threads write these and the timer or GUI reads them: atomics with relaxed ordering.
+    std::atomic<int> resyncCountdown{-1};
+    std::atomic<bool> resizeRequested{false};
+    std::atomic<int> currentProgram{0};
+    std::atomic<bool> resyncBusy{false};
+    std::atomic<bool> stateLoading{false};
+    std::atomic<bool> forwardingSuspended{true};
+    std::atomic<bool> coreReady{false};
+
+    // One row per core parameter, each allocated once so that its address stays fixed.
+    std::vector<std::unique_ptr<ValueTextRow>> valueTexts;
+    corehost::CoreBinding core;
+    VstTimeInfo timeInfo{};
+    // The VstEvents header with room for maxBlockEvents + 2 pointers, and the event records.
+    VstEvents* eventBlock = nullptr;
+    std::unique_ptr<std::uint64_t[]> eventBlockStorage;
+    std::unique_ptr<VstMidiEvent[]> eventRecords;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvelAudioProcessor)
+};

@@ -1,0 +1,79 @@
+// One audio block through the core: output clearing, MIDI to VstEvents, transport, processReplacing.
+#include "CorvelAudioProcessor.h"
+
+#include "core_host/VstOpcodes.h"
+
+#include <cstring>
+
+void CorvelAudioProcessor::processBlock(juce::AudioSampleBuffer& buffer, juce::MidiBuffer& midiMessages)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int bufferChannels = buffer.getNumChannels();
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+
+    for (int channel = numInputs; channel < numOutputs && channel < bufferChannels; ++channel)
+        buffer.clear(channel, 0, numSamples);
+
+    int numEvents = 0;
+    for (const auto metadata : midiMessages)
+    {
+        if (numEvents == maxBlockEvents)
+            break; // the rest of the block's events are dropped
+        auto* event = reinterpret_cast<VstMidiEvent*>(eventBlock->events[numEvents]);
+        std::memset(event, 0, sizeof(VstMidiEvent));
+        event->type = kVstMidiType;
+        event->byteSize = sizeof(VstMidiEvent);
+        event->deltaFrames = metadata.samplePosition;
+        if (metadata.numBytes >= 1 && metadata.numBytes <= 4)
+        {
+            std::memcpy(event->midiData, metadata.data, static_cast<std::size_t>(metadata.numBytes));
+            ++numEvents;
+        }
+        // A longer message (system exclusive) is left out; its record is reused by the next event.
+    }
+    eventBlock->numEvents = numEvents;
+
+    if (numEvents > 0 && hasCore())
+        dispatch(effProcessEvents, 0, 0, eventBlock);
+
+    refreshTimeInfo();
+
+    if (bufferChannels == 0)
+        return; // no channel to hand to the core
+    const int second = bufferChannels > 1 ? 1 : 0;
+    float* channel0 = buffer.getWritePointer(0);
+    float* channel1 = buffer.getWritePointer(second);
+    float* inputs[4] = {channel0, numInputs >= 2 ? channel1 : channel0, channel0, channel0};
+    float* outputs[2] = {channel0, numOutputs >= 2 ? channel1 : channel0};
+
+    if (AEffect* effect = core.coreEffect)
+        effect->processReplacing(effect, inputs, outputs, numSamples);
+}
+
+VstTimeInfo* CorvelAudioProcessor::getTimeInfo()
+{
+    return &timeInfo;
+}
+
+void CorvelAudioProcessor::refreshTimeInfo()
+{
+    const auto transport = jucebridge::readTransport(getPlayHead());
+    if (transport.bpm > 5.0 && transport.bpm < 1000.0)
+        timeInfo.tempo = transport.bpm;
+    timeInfo.ppqPos = transport.ppqPosition;
+    if (transport.ppqPosition == 0.0)
+        timeInfo.flags &= ~kVstPpqPosValid;
+    else
+        timeInfo.flags |= kVstPpqPosValid;
+    const bool wasPlaying = (timeInfo.flags & kVstTransportPlaying) != 0;
+    if (transport.isPlaying != wasPlaying)
+    {
+        // Once set, the changed bit stays: the core sees it in every later block.
+        timeInfo.flags |= kVstTransportChanged;
+        if (transport.isPlaying)
+            timeInfo.flags |= kVstTransportPlaying;
+        else
+            timeInfo.flags &= ~kVstTransportPlaying;
+    }
+}

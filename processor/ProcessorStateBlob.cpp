@@ -1,0 +1,157 @@
+// The state blob: the core's bank chunk with a 0x3000 trailer, or a big-endian parameter dump
+// of every program with a 0x2001 trailer.
+#include "CorvelAudioProcessor.h"
+
+#include "core_host/VstOpcodes.h"
+
+#include <cstring>
+
+namespace
+{
+
+constexpr juce::int32 chunkFormMarker = 0x3000;
+constexpr juce::int32 parameterFormMarker = 0x2001;
+constexpr juce::int32 olderParameterFormMarker = 0x2000;
+constexpr int kProgramNameSize = 64;
+constexpr int kTrailerSize = 8;
+constexpr int kMinimumBlobSize = 12;
+
+juce::int32 readBigEndianInt(const juce::uint8* bytes)
+{
+    return static_cast<juce::int32>(juce::ByteOrder::bigEndianInt(bytes));
+}
+
+float readBigEndianFloat(const juce::uint8* bytes)
+{
+    const juce::uint32 bits = juce::ByteOrder::bigEndianInt(bytes);
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+void writeBigEndianFloat(juce::MemoryOutputStream& out, float value)
+{
+    juce::uint32 bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    out.writeIntBigEndian(static_cast<int>(bits));
+}
+
+} // namespace
+
+void CorvelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream out(destData, true);
+    if (!hasCore())
+    {
+        out.writeIntBigEndian(0);
+        out.writeIntBigEndian(0);
+        return;
+    }
+
+    const bool chunkForm = (core.coreEffect->flags & effFlagsProgramChunks) != 0;
+    if (chunkForm)
+    {
+        void* chunk = nullptr;
+        const VstIntPtr announced = dispatch(effGetChunk, 0, 0, &chunk);
+        const auto program = static_cast<int>(dispatch(effGetProgram));
+        juce::ignoreUnused(program);
+        chunk = nullptr;
+        const VstIntPtr delivered = dispatch(effGetChunk, 0, 0, &chunk);
+        // The blob holds the bytes the second request delivered, whatever the first one announced.
+        juce::ignoreUnused(announced);
+        if (chunk != nullptr && delivered > 0)
+            out.write(chunk, static_cast<std::size_t>(delivered));
+        out.writeIntBigEndian(chunkFormMarker);
+        out.writeIntBigEndian(chunkFormMarker);
+        return;
+    }
+
+    const auto program = static_cast<int>(dispatch(effGetProgram));
+    writeParameterDump(out, program);
+}
+
+void CorvelAudioProcessor::writeParameterDump(juce::MemoryOutputStream& out, int currentProgramNumber)
+{
+    const int numParams = std::max(0, core.coreEffect->numParams);
+    const int numPrograms = std::max(0, core.coreEffect->numPrograms);
+    out.preallocate(out.getDataSize() + static_cast<std::size_t>(16) +
+                    static_cast<std::size_t>(numPrograms) *
+                        (kProgramNameSize + 4 * static_cast<std::size_t>(numParams)));
+    out.writeIntBigEndian(numParams);
+    out.writeIntBigEndian(numPrograms);
+    for (int program = 0; program < numPrograms; ++program)
+    {
+        dispatch(effSetProgram, 0, program);
+        // A core may write more than the field holds: it writes into a large scratch buffer and
+        // the field keeps the first 63 characters, NUL-terminated and NUL-padded.
+        char scratch[1024] = {};
+        dispatch(effGetProgramName, 0, 0, scratch);
+        char name[kProgramNameSize] = {};
+        std::memcpy(name, scratch, strnlen(scratch, kProgramNameSize - 1));
+        out.write(name, kProgramNameSize);
+        for (int parameter = 0; parameter < numParams; ++parameter)
+            writeBigEndianFloat(out, getCoreParameter(parameter));
+    }
+    dispatch(effSetProgram, 0, currentProgramNumber);
+    out.writeIntBigEndian(parameterFormMarker);
+    out.writeIntBigEndian(currentProgramNumber);
+}
+
+void CorvelAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < kMinimumBlobSize || !hasCore())
+        return;
+
+    stateLoading.store(true, std::memory_order_relaxed);
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    const juce::int32 marker = readBigEndianInt(bytes + sizeInBytes - kTrailerSize);
+    if (marker != chunkFormMarker && marker != parameterFormMarker && marker != olderParameterFormMarker)
+    {
+        stateLoading.store(false, std::memory_order_relaxed);
+        return;
+    }
+
+    if (marker == chunkFormMarker && (core.coreEffect->flags & effFlagsProgramChunks) != 0)
+    {
+        // The chunk form holds no program number: the processor's own is re-selected below.
+        dispatch(effSetChunk, 0, sizeInBytes - kTrailerSize, const_cast<juce::uint8*>(bytes));
+    }
+    else
+    {
+        currentProgram.store(readBigEndianInt(bytes + sizeInBytes - 4), std::memory_order_relaxed);
+        loadParameterDump(bytes, sizeInBytes);
+    }
+
+    stateLoading.store(false, std::memory_order_relaxed);
+    setCurrentProgram(currentProgram.load(std::memory_order_relaxed));
+}
+
+void CorvelAudioProcessor::loadParameterDump(const juce::uint8* bytes, int sizeInBytes)
+{
+    const juce::int32 storedParams = readBigEndianInt(bytes);
+    const juce::int32 storedPrograms = readBigEndianInt(bytes + 4);
+    if (storedParams < 0 || storedPrograms < 0)
+        return;
+
+    const int params = std::min(storedParams, core.coreEffect->numParams);
+    const int programs = std::min(storedPrograms, core.coreEffect->numPrograms);
+    const juce::int64 recordSize = kProgramNameSize + 4 * static_cast<juce::int64>(storedParams);
+    // Records end where the trailer starts; a program whose record does not fit is not loaded,
+    // so a blob whose counts promise more than it holds is never read past its end.
+    const juce::int64 recordsEnd = sizeInBytes - kTrailerSize;
+
+    for (int program = 0; program < programs; ++program)
+    {
+        const juce::int64 recordStart = 8 + program * recordSize;
+        if (recordStart + recordSize > recordsEnd)
+            break;
+        const juce::uint8* record = bytes + recordStart;
+        dispatch(effSetProgram, 0, program);
+        char name[kProgramNameSize];
+        std::memcpy(name, record, kProgramNameSize);
+        name[kProgramNameSize - 1] = '\0';
+        dispatch(effSetProgramName, 0, 0, name);
+        for (int parameter = 0; parameter < params; ++parameter)
+            setCoreParameter(parameter, readBigEndianFloat(record + kProgramNameSize + 4 * parameter));
+    }
+}

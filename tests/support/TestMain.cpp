@@ -1,0 +1,20 @@
+// Test program entry: JUCE's GUI scope is held on the main thread for the whole run, as a host's
+// main thread holds it while the plug-in lives. Layout-child tests run only in their own copies.
+#include "LayoutRunner.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+int main(int argc, char** argv)
+{
+    layout::parseChildFlag(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    if (!layout::inChild())
+    {
+        std::string filter = GTEST_FLAG_GET(filter);
+        filter += filter.find('-') == std::string::npos ? "-LayoutChild.*" : ":LayoutChild.*";
+        GTEST_FLAG_SET(filter, filter);
+    }
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
