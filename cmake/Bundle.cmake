@@ -26,7 +26,8 @@ endfunction()
 function(ombrette_shared_library_options target)
     cmake_parse_arguments(ARG "" "" "EXPORTS" ${ARGN})
     if(WIN32)
-        target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+        # dllexport marks the entry points; nothing else is exported.
+        target_link_options(${target} PRIVATE -Wl,--exclude-all-symbols)
     else()
         # A version script also hides the template instantiations that the standard headers
         # would otherwise export with default visibility.

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
         return 2;
     }
     // The system sees its module by its full path, as a host loads it.
-    const std::string modulePath = std::filesystem::absolute(argv[1]).string();
+    const std::string modulePath = std::filesystem::absolute(argv[1]).make_preferred().string();
     HMODULE module = LoadLibraryA(modulePath.c_str());
     if (module == nullptr)
     {

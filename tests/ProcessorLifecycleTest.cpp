@@ -1,5 +1,6 @@
 #include "core_host/VstOpcodes.h"
 #include "platform/PlatformTesting.h"
+#include "support/HostMessagePump.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
-
-// The module's message-pump entry, compiled into this program.
-extern "C" std::int32_t OmbrettePumpMessages();
 
 namespace
 {
@@ -303,7 +301,7 @@ TEST_F(ProcessorLifecycle, TimerRunsThroughTheHostsMessagePumpOnTheMainThread)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (resyncThread == 0 && std::chrono::steady_clock::now() < deadline)
     {
-        OmbrettePumpMessages();
+        pumpHostMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(resyncThread.load(), mainThread);

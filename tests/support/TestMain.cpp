@@ -15,6 +15,8 @@ int main(int argc, char** argv)
         filter += filter.find('-') == std::string::npos ? "-LayoutChild.*" : ":LayoutChild.*";
         GTEST_FLAG_SET(filter, filter);
     }
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS(); // listing needs no message thread
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
