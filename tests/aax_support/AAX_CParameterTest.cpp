@@ -47,8 +47,9 @@ protected:
         automation.calls.clear();
     }
 
-    std::unique_ptr<AAX_CParameter<float>> param = makeFloat("7");
+    // Declared first so that it outlives the parameter, which unregisters on destruction.
     RecordingAutomationDelegate automation;
+    std::unique_ptr<AAX_CParameter<float>> param = makeFloat("7");
 };
 
 TEST(AAX_CParameter, ConstructionStoresIdentityAndAppliesTheDefaultThroughTheTaper)
@@ -328,11 +329,11 @@ TEST(AAX_CParameter, SetValueFromStringRequestsWhateverTheDelegateParsed)
 {
     FakeDisplayDelegate display;
     display.parsedValue = 3.0f; // out of range: no test, the taper clamps
+    RecordingAutomationDelegate automation;
     const auto param = makeFloat("9", 0.0f, display);
     EXPECT_TRUE(param->SetValueFromString(AAX_CString("3")));
     EXPECT_EQ(param->GetValue(), 1.0f);
 
-    RecordingAutomationDelegate automation;
     param->SetAutomationDelegate(&automation);
     automation.calls.clear();
     display.parseOk = false;
@@ -391,10 +392,10 @@ TEST(AAX_CParameter, TypedAccessorsAnswerOnlyForTheOwnType)
 
 TEST(AAX_CParameter, TwoStateParameterPostsOnlyWhenTheStateChanges)
 {
+    RecordingAutomationDelegate automation;
     auto param = std::make_unique<AAX_CParameter<bool>>("2", AAX_CString("Mode"), false,
                                                         AAX_CBinary2TaperDelegate<bool>(),
                                                         AAX_CBinaryDisplayDelegate<bool>("A", "B"), true);
-    RecordingAutomationDelegate automation;
     param->SetAutomationDelegate(&automation);
     automation.calls.clear();
     param->UpdateNormalizedValue(0.5);

@@ -1,0 +1,39 @@
+// Holds and owns every parameter of one plug-in instance, by position and by identifier, and
+// attaches each one to the instance's automation delegate when it is added.
+#pragma once
+
+#include "aax_support/AAX_IAutomationDelegate.h"
+#include "aax_support/AAX_IParameter.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AAX_CParameterManager
+{
+public:
+    AAX_CParameterManager() = default;
+    ~AAX_CParameterManager();
+    AAX_CParameterManager(const AAX_CParameterManager&) = delete;
+    AAX_CParameterManager& operator=(const AAX_CParameterManager&) = delete;
+
+    // Parameters already held are not attached by this.
+    void Initialize(AAX_IAutomationDelegate* iAutomationDelegate);
+    int32_t NumParameters() const;
+    // Takes ownership unless the parameter is null or its identifier is taken already; a refused
+    // parameter stays the caller's.
+    void AddParameter(AAX_IParameter* param);
+    AAX_IParameter* GetParameterByID(AAX_CParamID identifier) const;
+    AAX_IParameter* GetParameter(int32_t index) const;
+    int32_t GetParameterIndex(AAX_CParamID identifier) const;
+    // Deletes every parameter in order; each one unregisters itself on the way.
+    void RemoveAllParameters();
+
+private:
+    AAX_IAutomationDelegate* mAutomationDelegate = nullptr; // borrowed
+    std::vector<std::unique_ptr<AAX_IParameter>> mParameters;
+    // std::string orders byte by byte, a prefix before the longer key; the map owns nothing.
+    std::map<std::string, AAX_IParameter*> mParametersByID;
+};
