@@ -1,0 +1,190 @@
+#include "AutomationDelegate.h"
+
+#include "HostResults.h"
+#include "HostText.h"
+
+namespace aaxhost
+{
+
+const char* automationKindName(AutomationCall::Kind kind)
+{
+    switch (kind)
+    {
+    case AutomationCall::Kind::Register:
+        return "RegisterParameter";
+    case AutomationCall::Kind::Unregister:
+        return "UnregisterParameter";
+    case AutomationCall::Kind::SetValueRequest:
+        return "PostSetValueRequest";
+    case AutomationCall::Kind::CurrentValue:
+        return "PostCurrentValue";
+    case AutomationCall::Kind::Touch:
+        return "PostTouchRequest";
+    case AutomationCall::Kind::Release:
+        return "PostReleaseRequest";
+    case AutomationCall::Kind::TouchState:
+        return "GetTouchState";
+    }
+    return "?";
+}
+
+AutomationDelegate::AutomationDelegate(AutomationMode mode_) : mode(mode_) {}
+
+void AutomationDelegate::setEffect(AAX_IACFEffectParameters* effect_)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    effect = effect_;
+}
+
+void AutomationDelegate::setMode(AutomationMode mode_)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    mode = mode_;
+}
+
+std::vector<AutomationCall> AutomationDelegate::calls() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return log;
+}
+
+void AutomationDelegate::clearCalls()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    log.clear();
+}
+
+bool AutomationDelegate::isRegistered(const std::string& parameterID) const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return registered.count(parameterID) != 0;
+}
+
+bool AutomationDelegate::isTouched(const std::string& parameterID) const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return touched.count(parameterID) != 0;
+}
+
+std::size_t AutomationDelegate::queuedRequests() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return queue.size();
+}
+
+std::size_t AutomationDelegate::deliverQueued()
+{
+    std::size_t applied = 0;
+    for (;;)
+    {
+        Request request;
+        AAX_IACFEffectParameters* target = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (queue.empty() || effect == nullptr)
+                return applied;
+            request = std::move(queue.front());
+            queue.pop_front();
+            target = effect;
+        }
+        // Unlocked: the effect answers with current-value posts to this delegate.
+        target->UpdateParameterNormalizedValue(request.parameterID.c_str(), request.value, kHostUpdateSource);
+        ++applied;
+    }
+}
+
+void AutomationDelegate::record(AutomationCall::Kind kind, const char* parameterID, double value) const
+{
+    log.push_back({kind, safeText(parameterID), value});
+}
+
+acfRESULT AutomationDelegate::QueryInterface(const acfIID& iid, void** interfaceOut)
+{
+    if (interfaceOut == nullptr)
+        return ACF_E_POINTER;
+    if (iid == IID_IACFUnknown || iid == IID_IAAXAutomationDelegateV1)
+        return answer(interfaceOut);
+    return refuse(interfaceOut);
+}
+
+acfRESULT AutomationDelegate::RegisterParameter(const char* parameterID)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    record(AutomationCall::Kind::Register, parameterID);
+    if (parameterID == nullptr)
+        return kResultInvalidArgument;
+    registered.insert(parameterID);
+    return ACF_OK;
+}
+
+acfRESULT AutomationDelegate::UnregisterParameter(const char* parameterID)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    record(AutomationCall::Kind::Unregister, parameterID);
+    if (parameterID == nullptr)
+        return kResultInvalidArgument;
+    registered.erase(parameterID);
+    touched.erase(parameterID);
+    return ACF_OK;
+}
+
+acfRESULT AutomationDelegate::PostSetValueRequest(const char* parameterID, double normalizedValue) const
+{
+    AAX_IACFEffectParameters* target = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        record(AutomationCall::Kind::SetValueRequest, parameterID, normalizedValue);
+        if (parameterID == nullptr)
+            return kResultInvalidArgument;
+        if (mode == AutomationMode::Queued)
+        {
+            queue.push_back({parameterID, normalizedValue});
+            return ACF_OK;
+        }
+        target = effect;
+    }
+    if (target == nullptr)
+        return AAX_ERROR_NULL_OBJECT;
+    // Unlocked: the effect answers with current-value posts to this delegate.
+    target->UpdateParameterNormalizedValue(parameterID, normalizedValue, kHostUpdateSource);
+    return ACF_OK;
+}
+
+acfRESULT AutomationDelegate::PostCurrentValue(const char* parameterID, double normalizedValue) const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    record(AutomationCall::Kind::CurrentValue, parameterID, normalizedValue);
+    return parameterID != nullptr ? ACF_OK : kResultInvalidArgument;
+}
+
+acfRESULT AutomationDelegate::PostTouchRequest(const char* parameterID)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    record(AutomationCall::Kind::Touch, parameterID);
+    if (parameterID == nullptr)
+        return kResultInvalidArgument;
+    touched.insert(parameterID);
+    return ACF_OK;
+}
+
+acfRESULT AutomationDelegate::PostReleaseRequest(const char* parameterID)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    record(AutomationCall::Kind::Release, parameterID);
+    if (parameterID == nullptr)
+        return kResultInvalidArgument;
+    touched.erase(parameterID);
+    return ACF_OK;
+}
+
+acfRESULT AutomationDelegate::GetTouchState(const char* parameterID, bool* isTouched)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    record(AutomationCall::Kind::TouchState, parameterID);
+    if (parameterID == nullptr || isTouched == nullptr)
+        return kResultInvalidArgument;
+    *isTouched = touched.count(parameterID) != 0;
+    return ACF_OK;
+}
+
+} // namespace aaxhost

@@ -1,0 +1,97 @@
+// The host's automation delegate of one instance. It records every call and, as a host does,
+// answers a set-value request by applying the value through the effect's
+// UpdateParameterNormalizedValue: at once, or at the host's next idle.
+#pragma once
+
+#include "RefCounted.h"
+#include "aax_support/acf/AAX_IACFAutomationDelegate.h"
+#include "aax_support/acf/AAX_IACFEffectParameters.h"
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace aaxhost
+{
+
+enum class AutomationMode
+{
+    Immediate, // applied inside the request
+    Queued,    // applied by deliverQueued (the instance's idle)
+};
+
+// The source the host gives with each applied value.
+constexpr int32_t kHostUpdateSource = 0;
+
+struct AutomationCall
+{
+    enum class Kind
+    {
+        Register,
+        Unregister,
+        SetValueRequest,
+        CurrentValue,
+        Touch,
+        Release,
+        TouchState,
+    };
+    Kind kind = Kind::Register;
+    std::string parameterID;
+    double value = 0.0; // only for requests and current values
+
+    bool operator==(const AutomationCall& other) const
+    {
+        return kind == other.kind && parameterID == other.parameterID && value == other.value;
+    }
+};
+
+const char* automationKindName(AutomationCall::Kind kind);
+
+class AutomationDelegate final : public RefCounted<AAX_IACFAutomationDelegate>
+{
+public:
+    explicit AutomationDelegate(AutomationMode mode);
+
+    // The effect that applies requested values (borrowed; null stops applying).
+    void setEffect(AAX_IACFEffectParameters* effect);
+    void setMode(AutomationMode mode);
+
+    std::vector<AutomationCall> calls() const;
+    void clearCalls();
+    bool isRegistered(const std::string& parameterID) const;
+    bool isTouched(const std::string& parameterID) const;
+    std::size_t queuedRequests() const;
+    // Applies the queued requests in order; returns how many were applied.
+    std::size_t deliverQueued();
+
+    acfRESULT QueryInterface(const acfIID& iid, void** interfaceOut) override;
+    acfRESULT RegisterParameter(const char* parameterID) override;
+    acfRESULT UnregisterParameter(const char* parameterID) override;
+    acfRESULT PostSetValueRequest(const char* parameterID, double normalizedValue) const override;
+    acfRESULT PostCurrentValue(const char* parameterID, double normalizedValue) const override;
+    acfRESULT PostTouchRequest(const char* parameterID) override;
+    acfRESULT PostReleaseRequest(const char* parameterID) override;
+    acfRESULT GetTouchState(const char* parameterID, bool* touched) override;
+
+private:
+    struct Request
+    {
+        std::string parameterID;
+        double value = 0.0;
+    };
+
+    void record(AutomationCall::Kind kind, const char* parameterID, double value = 0.0) const;
+
+    mutable std::mutex lock;
+    AAX_IACFEffectParameters* effect = nullptr;
+    AutomationMode mode;
+    mutable std::vector<AutomationCall> log;
+    mutable std::deque<Request> queue;
+    std::set<std::string> registered;
+    std::set<std::string> touched;
+};
+
+} // namespace aaxhost
