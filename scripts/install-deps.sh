@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source-data
     zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libx11-dev libxext-dev
+    clang libclang-rt-14-dev
 )
 
 missing=()

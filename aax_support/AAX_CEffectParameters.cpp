@@ -1,0 +1,846 @@
+#include "aax_support/AAX_CEffectParameters.h"
+
+#include "aax_support/AAX_CPacketHandler.h"
+#include "aax_support/AAX_CString.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+
+constexpr uint32_t kPreviewNotification = AAX_FourCC("ASPv");
+constexpr const char* kPreviewID = "PreviewID";
+
+// A parameter's value through the first accessor it answers, in the order the controls-state
+// records use: float, int32, bool, double, text.
+struct ParameterValue
+{
+    enum class Kind
+    {
+        None,
+        Float,
+        Int32,
+        Bool,
+        Double,
+        String
+    };
+    Kind kind = Kind::None;
+    float floatValue = 0.0f;
+    int32_t int32Value = 0;
+    bool boolValue = false;
+    double doubleValue = 0.0;
+    AAX_CString stringValue;
+};
+
+ParameterValue readParameterValue(const AAX_IParameter& parameter)
+{
+    ParameterValue value;
+    if (parameter.GetValueAsFloat(&value.floatValue))
+    {
+        value.kind = ParameterValue::Kind::Float;
+    }
+    else if (parameter.GetValueAsInt32(&value.int32Value))
+    {
+        value.kind = ParameterValue::Kind::Int32;
+    }
+    else if (parameter.GetValueAsBool(&value.boolValue))
+    {
+        value.kind = ParameterValue::Kind::Bool;
+    }
+    else if (parameter.GetValueAsDouble(&value.doubleValue))
+    {
+        value.kind = ParameterValue::Kind::Double;
+    }
+    else if (parameter.GetValueAsString(&value.stringValue))
+    {
+        value.kind = ParameterValue::Kind::String;
+    }
+    return value;
+}
+
+double clampNormalized(double value)
+{
+    return std::clamp(value, 0.0, 1.0);
+}
+
+} // namespace
+
+AAX_CEffectParameters::AAX_CEffectParameters() = default;
+
+AAX_CEffectParameters::~AAX_CEffectParameters()
+{
+    AAX_CEffectParameters::Uninitialize();
+}
+
+acfRESULT AAX_CEffectParameters::QueryInterface(const acfIID& iid, void** interfaceOut)
+{
+    return ControllingUnknown()->QueryInterface(iid, interfaceOut);
+}
+
+acfUInt32 AAX_CEffectParameters::AddRef()
+{
+    return ControllingUnknown()->AddRef();
+}
+
+acfUInt32 AAX_CEffectParameters::Release()
+{
+    return ControllingUnknown()->Release();
+}
+
+acfRESULT AAX_CEffectParameters::InternalQueryInterface(const acfIID& iid, void** interfaceOut)
+{
+    if (interfaceOut != nullptr && (iid == IID_IAAXEffectParametersV1 || iid == IID_IAAXEffectParametersV2))
+    {
+        AAX_IACFEffectParameters_V2* answer = this;
+        *interfaceOut = answer;
+        answer->AddRef();
+        return ACF_OK;
+    }
+    return CACFUnknown::InternalQueryInterface(iid, interfaceOut);
+}
+
+AAX_Result AAX_CEffectParameters::Initialize(IACFUnknown* hostUnknown)
+{
+    if (mController != nullptr)
+    {
+        return ACF_E_UNEXPECTED;
+    }
+    mController = std::make_unique<AAX_VController>(hostUnknown);
+    mAutomationDelegate = std::make_unique<AAX_VAutomationDelegate>(hostUnknown);
+    mTransport = std::make_unique<AAX_VTransport>(hostUnknown);
+    mParameterManager.Initialize(mAutomationDelegate.get());
+    mPacketDispatcher.Initialize(mController.get(), this);
+
+    const AAX_Result result = EffectInit();
+    if (result != AAX_SUCCESS)
+    {
+        return result;
+    }
+    AAX_CString bypassID;
+    GetMasterBypassParameter(&bypassID);
+    mFilteredParameterIds.insert(bypassID.StdString());
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::Uninitialize()
+{
+    // Parameters unregister while the automation delegate still exists.
+    mParameterManager.RemoveAllParameters();
+    // Nothing may reach the wrappers once they are gone.
+    mParameterManager.Initialize(nullptr);
+    mPacketDispatcher.Initialize(nullptr, this);
+    mController.reset();
+    mAutomationDelegate.reset();
+    mTransport.reset();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::NotificationReceived(uint32_t type, const void* data, uint32_t size)
+{
+    if (type == kPreviewNotification)
+    {
+        AAX_IParameter* preview = findParameter(kPreviewID);
+        if (preview != nullptr && data != nullptr && size >= sizeof(uint32_t))
+        {
+            uint32_t word = 0;
+            std::memcpy(&word, data, sizeof word);
+            preview->SetValueWithBool(word != 0);
+        }
+    }
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetNumberOfParameters(int32_t* count) const
+{
+    if (count == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    *count = mParameterManager.NumParameters();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetMasterBypassParameter(AAX_IString* parameterID) const
+{
+    if (parameterID == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    parameterID->Set(findParameter(kMasterBypassID) != nullptr ? kMasterBypassID : "");
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterIsAutomatable(AAX_CParamID parameterID, bool* automatable) const
+{
+    if (automatable == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    *automatable = false;
+    const AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    *automatable = parameter->Automatable();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterNumberOfSteps(AAX_CParamID parameterID, int32_t* steps) const
+{
+    if (steps == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    const AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    const uint32_t count = parameter->GetNumberOfSteps();
+    if (count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+    {
+        return AAX_ERROR_STEP_COUNT_TOO_LARGE;
+    }
+    *steps = static_cast<int32_t>(count);
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterName(AAX_CParamID parameterID, AAX_IString* name) const
+{
+    if (name == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    const AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        name->Set("");
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    name->Set(parameter->Name().Get());
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterNameOfLength(AAX_CParamID parameterID, AAX_IString* name,
+                                                           int32_t maxLength) const
+{
+    if (name == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    const AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    name->Set(parameter->ShortenedName(maxLength).Get());
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterDefaultNormalizedValue(AAX_CParamID parameterID,
+                                                                     double* value) const
+{
+    if (value == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    const AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    *value = parameter->GetNormalizedDefaultValue();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::SetParameterDefaultNormalizedValue(AAX_CParamID parameterID, double value)
+{
+    AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    parameter->SetNormalizedDefaultValue(value);
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterType(AAX_CParamID parameterID, int32_t* type) const
+{
+    if (type == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    const AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    *type = parameter->GetType();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterOrientation(AAX_CParamID parameterID,
+                                                          int32_t* orientation) const
+{
+    if (orientation == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    const AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    *orientation = parameter->GetOrientation();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameter(AAX_CParamID parameterID, AAX_IParameter** parameter)
+{
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    *parameter = findParameter(parameterID);
+    return *parameter != nullptr ? AAX_SUCCESS : AAX_ERROR_INVALID_PARAMETER_ID;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterIndex(AAX_CParamID parameterID, int32_t* index) const
+{
+    if (index == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    *index = mParameterManager.GetParameterIndex(parameterID);
+    return *index != -1 ? AAX_SUCCESS : AAX_ERROR_INVALID_PARAMETER_ID;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterIDFromIndex(int32_t index, AAX_IString* parameterID) const
+{
+    if (parameterID == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    const AAX_IParameter* parameter = mParameterManager.GetParameter(index);
+    if (parameter == nullptr)
+    {
+        parameterID->Set("");
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    parameterID->Set(parameter->Identifier());
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterValueInfo(AAX_CParamID /*parameterID*/, int32_t /*selector*/,
+                                                        int32_t* value) const
+{
+    if (value != nullptr)
+    {
+        *value = 0;
+    }
+    return AAX_ERROR_UNIMPLEMENTED;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterValueFromString(AAX_CParamID parameterID, double* value,
+                                                              const AAX_IString& valueString) const
+{
+    const AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    if (!parameter->GetNormalizedValueFromString(AAX_CString(valueString.Get()), value))
+    {
+        return AAX_ERROR_INVALID_STRING_CONVERSION;
+    }
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterStringFromValue(AAX_CParamID parameterID, double value,
+                                                              AAX_IString* valueString,
+                                                              int32_t maxLength) const
+{
+    if (valueString == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    const AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    AAX_CString text;
+    if (!parameter->GetStringFromNormalizedValue(value, maxLength, text))
+    {
+        return AAX_ERROR_INVALID_STRING_CONVERSION;
+    }
+    valueString->Set(text.Get());
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterValueString(AAX_CParamID parameterID, AAX_IString* valueString,
+                                                          int32_t maxLength) const
+{
+    if (valueString == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    const AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    AAX_CString text;
+    parameter->GetValueString(maxLength, &text);
+    valueString->Set(text.Get());
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(AAX_CParamID parameterID, double* value) const
+{
+    if (value == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    const AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    *value = parameter->GetNormalizedValue();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue(AAX_CParamID parameterID, double value)
+{
+    AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    parameter->SetNormalizedValue(value);
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::SetParameterNormalizedRelative(AAX_CParamID parameterID, double delta)
+{
+    double current = 0.0;
+    // Through the table, so that a derived object's reading and writing take part.
+    const AAX_Result result = GetParameterNormalizedValue(parameterID, &current);
+    if (result != AAX_SUCCESS)
+    {
+        return result;
+    }
+    return SetParameterNormalizedValue(parameterID, clampNormalized(current + delta));
+}
+
+AAX_Result AAX_CEffectParameters::TouchParameter(AAX_CParamID parameterID)
+{
+    AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    parameter->Touch();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::ReleaseParameter(AAX_CParamID parameterID)
+{
+    AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    parameter->Release();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::UpdateParameterTouch(AAX_CParamID /*parameterID*/, bool /*touched*/)
+{
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedValue(AAX_CParamID parameterID, double value,
+                                                                 int32_t /*source*/)
+{
+    AAX_IParameter* parameter = findParameter(parameterID);
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    parameter->UpdateNormalizedValue(value);
+    const AAX_Result result = mPacketDispatcher.SetDirty(parameterID);
+    IncrementChangeCount();
+    return result;
+}
+
+AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedRelative(AAX_CParamID parameterID, double delta)
+{
+    double current = 0.0;
+    const AAX_Result result = GetParameterNormalizedValue(parameterID, &current);
+    if (result != AAX_SUCCESS)
+    {
+        return result;
+    }
+    return UpdateParameterNormalizedValue(parameterID, clampNormalized(current + delta), 0);
+}
+
+AAX_Result AAX_CEffectParameters::GenerateCoefficients()
+{
+    // The dispatcher's controller is the wrapper that Uninitialize deletes.
+    if (mController == nullptr)
+    {
+        return AAX_ERROR_NOT_INITIALIZED;
+    }
+    return mPacketDispatcher.Dispatch();
+}
+
+AAX_Result AAX_CEffectParameters::ResetFieldData(int32_t /*fieldIndex*/, void* data, uint32_t size) const
+{
+    if (data != nullptr)
+    {
+        std::memset(data, 0, size);
+    }
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetNumberOfChunks(int32_t* count) const
+{
+    if (count == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    *count = 1;
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetChunkIDFromIndex(int32_t index, uint32_t* chunkID) const
+{
+    if (chunkID == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    if (index != 0)
+    {
+        *chunkID = 0;
+        return AAX_ERROR_INVALID_CHUNK_INDEX;
+    }
+    *chunkID = kControlsChunkID;
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetChunkSize(uint32_t chunkID, uint32_t* size) const
+{
+    if (size == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    if (chunkID != kControlsChunkID)
+    {
+        *size = 0;
+        return AAX_ERROR_INVALID_CHUNK_ID;
+    }
+    buildControlsState();
+    const int32_t dataSize = mChunkParser.GetChunkDataSize();
+    mControlsChunkSize = dataSize;
+    if (dataSize < 0)
+    {
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    }
+    *size = static_cast<uint32_t>(dataSize);
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetChunk(uint32_t chunkID, AAX_SPlugInChunk* chunk) const
+{
+    if (chunkID != kControlsChunkID)
+    {
+        return AAX_ERROR_INVALID_CHUNK_ID;
+    }
+    if (chunk == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    buildControlsState();
+    // The host allocated what the size request announced; a different size cannot be written.
+    const int32_t dataSize = mChunkParser.GetChunkDataSize();
+    if (dataSize != mControlsChunkSize || mControlsChunkSize == 0)
+    {
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    }
+    chunk->fVersion = mChunkParser.GetChunkVersion();
+    std::memset(chunk->fName, 0, sizeof chunk->fName);
+    std::strncpy(chunk->fName, kControlsChunkName, sizeof chunk->fName - 1);
+    return mChunkParser.GetChunkData(chunk);
+}
+
+AAX_Result AAX_CEffectParameters::SetChunk(uint32_t chunkID, const AAX_SPlugInChunk* chunk)
+{
+    if (chunkID != kControlsChunkID)
+    {
+        return AAX_ERROR_INVALID_CHUNK_ID;
+    }
+    if (chunk == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    mChunkParser.LoadChunk(chunk);
+    int32_t count = 0;
+    GetNumberOfParameters(&count);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        AAX_IParameter* parameter = mParameterManager.GetParameter(k);
+        if (parameter == nullptr || isFiltered(parameter->Identifier()))
+        {
+            continue;
+        }
+        const AAX_CParamID id = parameter->Identifier();
+        switch (readParameterValue(*parameter).kind)
+        {
+        case ParameterValue::Kind::Float:
+            if (double value = 0.0; mChunkParser.FindDouble(id, &value))
+            {
+                parameter->SetValueWithFloat(static_cast<float>(value));
+            }
+            break;
+        case ParameterValue::Kind::Int32:
+            if (int32_t value = 0; mChunkParser.FindInt32(id, &value))
+            {
+                parameter->SetValueWithInt32(value);
+            }
+            break;
+        case ParameterValue::Kind::Bool:
+            if (int32_t value = 0; mChunkParser.FindInt32(id, &value))
+            {
+                parameter->SetValueWithBool(value != 0);
+            }
+            break;
+        case ParameterValue::Kind::Double:
+            if (double value = 0.0; mChunkParser.FindDouble(id, &value))
+            {
+                parameter->SetValueWithDouble(value);
+            }
+            break;
+        case ParameterValue::Kind::String:
+            if (AAX_CString value; mChunkParser.FindString(id, &value))
+            {
+                parameter->SetValueWithString(value);
+            }
+            break;
+        case ParameterValue::Kind::None:
+            break;
+        }
+    }
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) const
+{
+    if (chunk == nullptr || isEqual == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    if (chunk->fChunkID != kControlsChunkID)
+    {
+        *isEqual = true;
+        return AAX_SUCCESS;
+    }
+    *isEqual = false;
+    mChunkParser.LoadChunk(chunk);
+    int32_t count = 0;
+    GetNumberOfParameters(&count);
+    if (count < 1)
+    {
+        *isEqual = true;
+        return AAX_SUCCESS;
+    }
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const AAX_IParameter* parameter = mParameterManager.GetParameter(k);
+        if (parameter == nullptr || isFiltered(parameter->Identifier()))
+        {
+            continue;
+        }
+        const AAX_CParamID id = parameter->Identifier();
+        const ParameterValue current = readParameterValue(*parameter);
+        bool same = true;
+        // Single-precision IEEE comparisons: a NaN never equals.
+        switch (current.kind)
+        {
+        case ParameterValue::Kind::Float:
+        {
+            double stored = 0.0;
+            same = mChunkParser.FindDouble(id, &stored) && current.floatValue == static_cast<float>(stored);
+            break;
+        }
+        case ParameterValue::Kind::Int32:
+        {
+            int32_t stored = 0;
+            same = mChunkParser.FindInt32(id, &stored) && current.int32Value == stored;
+            break;
+        }
+        case ParameterValue::Kind::Bool:
+        {
+            int32_t stored = 0;
+            same = mChunkParser.FindInt32(id, &stored) && current.boolValue == (stored != 0);
+            break;
+        }
+        case ParameterValue::Kind::Double:
+        {
+            double stored = 0.0;
+            same = mChunkParser.FindDouble(id, &stored) &&
+                   static_cast<float>(current.doubleValue) == static_cast<float>(stored);
+            break;
+        }
+        case ParameterValue::Kind::String:
+        {
+            AAX_CString stored;
+            same = mChunkParser.FindString(id, &stored) && stored.StdString() == current.stringValue.Get();
+            break;
+        }
+        case ParameterValue::Kind::None:
+            break;
+        }
+        if (!same)
+        {
+            return AAX_SUCCESS;
+        }
+    }
+    *isEqual = true;
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetNumberOfChanges(int32_t* changes) const
+{
+    if (changes == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    if (mChangeCount >= 0)
+    {
+        *changes = mChangeCount;
+    }
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::TimerWakeup()
+{
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetCurveData(uint32_t /*curveType*/, const float* /*values*/,
+                                               uint32_t /*count*/, float* /*output*/) const
+{
+    return AAX_ERROR_UNIMPLEMENTED;
+}
+
+AAX_Result AAX_CEffectParameters::GetCustomData(uint32_t /*blockID*/, uint32_t /*size*/, void* /*data*/,
+                                                uint32_t* written) const
+{
+    if (written != nullptr)
+    {
+        *written = 0;
+    }
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::SetCustomData(uint32_t /*blockID*/, uint32_t /*size*/, const void* /*data*/)
+{
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::DoMIDITransfers()
+{
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::RenderAudio_Hybrid(void* /*renderInfo*/)
+{
+    return AAX_ERROR_UNIMPLEMENTED;
+}
+
+AAX_Result AAX_CEffectParameters::UpdateMIDINodes(int32_t /*fieldIndex*/, AAX_CMidiPacket& /*packet*/)
+{
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::UpdateControlMIDINodes(uint32_t /*nodeID*/, AAX_CMidiPacket& /*packet*/)
+{
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::EffectInit()
+{
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::RegisterPacket(AAX_CParamID parameterID, int32_t fieldIndex)
+{
+    return RegisterPacket(parameterID, fieldIndex,
+                          AAX_CPacketHandler<AAX_CPacketDispatcher>(
+                              &mPacketDispatcher, &AAX_CPacketDispatcher::GenerateSingleValuePacket));
+}
+
+AAX_Result AAX_CEffectParameters::RegisterPacket(AAX_CParamID parameterID, int32_t fieldIndex,
+                                                 const AAX_IPacketHandler& handler)
+{
+    return mPacketDispatcher.RegisterPacket(parameterID, fieldIndex, handler);
+}
+
+void AAX_CEffectParameters::IncrementChangeCount()
+{
+    // Wraps to negative after 2^31 changes instead of overflowing; GetNumberOfChanges then
+    // leaves its output alone.
+    mChangeCount = static_cast<int32_t>(static_cast<uint32_t>(mChangeCount) + 1u);
+}
+
+AAX_IParameter* AAX_CEffectParameters::findParameter(AAX_CParamID parameterID) const
+{
+    return mParameterManager.GetParameterByID(parameterID);
+}
+
+bool AAX_CEffectParameters::isFiltered(AAX_CParamID parameterID) const
+{
+    return parameterID == nullptr || mFilteredParameterIds.find(parameterID) != mFilteredParameterIds.end();
+}
+
+void AAX_CEffectParameters::buildControlsState() const
+{
+    mChunkParser.Clear();
+    int32_t count = 0;
+    GetNumberOfParameters(&count);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const AAX_IParameter* parameter = mParameterManager.GetParameter(k);
+        if (parameter == nullptr || isFiltered(parameter->Identifier()))
+        {
+            continue;
+        }
+        const AAX_CParamID id = parameter->Identifier();
+        const ParameterValue value = readParameterValue(*parameter);
+        switch (value.kind)
+        {
+        case ParameterValue::Kind::Float:
+            mChunkParser.AddDouble(id, static_cast<double>(value.floatValue));
+            break;
+        case ParameterValue::Kind::Int32:
+            mChunkParser.AddInt32(id, value.int32Value);
+            break;
+        case ParameterValue::Kind::Bool:
+            mChunkParser.AddInt32(id, value.boolValue ? 1 : 0);
+            break;
+        case ParameterValue::Kind::Double:
+            mChunkParser.AddDouble(id, value.doubleValue);
+            break;
+        case ParameterValue::Kind::String:
+            mChunkParser.AddString(id, value.stringValue);
+            break;
+        case ParameterValue::Kind::None:
+            break;
+        }
+    }
+}
