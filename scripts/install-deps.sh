@@ -6,7 +6,7 @@ packages=(
     build-essential cmake pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source-data
-    zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libx11-dev libxext-dev
+    zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libx11-dev libxext-dev libcairo2-dev
     clang libclang-rt-14-dev
 )
 
