@@ -310,6 +310,9 @@ void CorvelAudioProcessor::setCoreSpeakerArrangement()
 
 int CorvelAudioProcessor::scanParameterSteps(int index)
 {
+    // Only a core parameter has a row to fill; without one (or without a core) nothing is scanned.
+    if (!isCoreIndex(index) || static_cast<std::size_t>(index) >= valueTexts.size())
+        return 0;
     auto& row = *valueTexts[static_cast<std::size_t>(index)];
     const float saved = getCoreParameter(index);
     char previous[kTextBufferSize] = {};

@@ -136,8 +136,9 @@ void CorvelAudioProcessor::loadParameterDump(const juce::uint8* bytes, int sizeI
     const int params = std::min(storedParams, core.coreEffect->numParams);
     const int programs = std::min(storedPrograms, core.coreEffect->numPrograms);
     const juce::int64 recordSize = kProgramNameSize + 4 * static_cast<juce::int64>(storedParams);
-    // Records end where the trailer starts; a program whose record does not fit is not loaded,
-    // so a blob whose counts promise more than it holds is never read past its end.
+    // Records end where the trailer starts. A blob whose counts ask for more bytes than it holds
+    // (a damaged dump, or a chunk read as a dump) loads the complete program records it really
+    // holds and stops at the first one that does not fit: nothing is read past its end.
     const juce::int64 recordsEnd = sizeInBytes - kTrailerSize;
 
     for (int program = 0; program < programs; ++program)
@@ -147,9 +148,9 @@ void CorvelAudioProcessor::loadParameterDump(const juce::uint8* bytes, int sizeI
             break;
         const juce::uint8* record = bytes + recordStart;
         dispatch(effSetProgram, 0, program);
-        char name[kProgramNameSize];
+        // All 64 stored bytes, and a NUL after them for a name that fills its field.
+        char name[kProgramNameSize + 1] = {};
         std::memcpy(name, record, kProgramNameSize);
-        name[kProgramNameSize - 1] = '\0';
         dispatch(effSetProgramName, 0, 0, name);
         for (int parameter = 0; parameter < params; ++parameter)
             setCoreParameter(parameter, readBigEndianFloat(record + kProgramNameSize + 4 * parameter));

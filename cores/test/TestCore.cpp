@@ -35,14 +35,22 @@ TestEffect& owner(AEffect* effect)
 }
 
 void record(TestCoreCall::Kind kind, AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-            void* ptr, float opt)
+            void* ptr, float opt, void* outputs = nullptr)
 {
-    script().onCall(TestCoreCall{kind, effect, opcode, index, value, ptr, opt});
+    script().onCall(TestCoreCall{kind, effect, opcode, index, value, ptr, opt, outputs});
 }
 
 bool validParameter(TestEffect& self, VstInt32 index)
 {
     return index >= 0 && index < self.effect.numParams;
+}
+
+// The value itself, read without going through the recorded getParameter.
+float currentValue(TestEffect& self, VstInt32 index)
+{
+    if (!validParameter(self, index))
+        return 0.0f;
+    return self.values[static_cast<std::size_t>(self.currentProgram)][static_cast<std::size_t>(index)];
 }
 
 VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
@@ -86,7 +94,7 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
         return 0;
     case effGetParamDisplay:
         if (ptr != nullptr && validParameter(self, index))
-            script().parameterDisplay(index, effect->getParameter(effect, index), static_cast<char*>(ptr));
+            script().parameterDisplay(index, currentValue(self, index), static_cast<char*>(ptr));
         return 0;
     case effGetParamName:
         if (ptr != nullptr && validParameter(self, index))
@@ -131,15 +139,12 @@ void setParameter(AEffect* effect, VstInt32 index, float value)
 float getParameter(AEffect* effect, VstInt32 index)
 {
     record(TestCoreCall::getParameter, effect, 0, index, 0, nullptr, 0.0f);
-    auto& self = owner(effect);
-    if (!validParameter(self, index))
-        return 0.0f;
-    return self.values[static_cast<std::size_t>(self.currentProgram)][static_cast<std::size_t>(index)];
+    return currentValue(owner(effect), index);
 }
 
 void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    record(TestCoreCall::processReplacing, effect, 0, 0, sampleFrames, inputs, 0.0f);
+    record(TestCoreCall::processReplacing, effect, 0, 0, sampleFrames, inputs, 0.0f, outputs);
     const float gain = script().gain();
     for (int channel = 0; channel < 2; ++channel)
         for (VstInt32 i = 0; i < sampleFrames; ++i)

@@ -16,7 +16,7 @@ struct TestCoreCall
         dispatcher,       // an opcode through the record's dispatcher
         setParameter,     // direct call: index, opt = value
         getParameter,     // direct call: index
-        processReplacing, // direct call: value = sampleFrames, ptr = inputs, opt unused
+        processReplacing, // direct call: value = sampleFrames, ptr = inputs, outputs = outputs
         unload,           // the library is being unloaded
     };
     Kind kind;
@@ -26,6 +26,7 @@ struct TestCoreCall
     VstIntPtr value;
     void* ptr;
     float opt;
+    void* outputs; // processReplacing only
 };
 
 // Every hook has a default, so a test overrides only what it needs.

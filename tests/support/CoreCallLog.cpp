@@ -17,7 +17,9 @@ void CoreCallLog::onEntry(audioMasterCallback host)
 
 void CoreCallLog::onCall(const TestCoreCall& call)
 {
-    RecordedCall entry{call.kind, call.opcode, call.index, call.value, call.opt, {}};
+    if (callHook)
+        callHook(call);
+    RecordedCall entry{call.kind, call.opcode, call.index, call.value, call.opt, {}, call.ptr, call.outputs};
     if (call.kind == TestCoreCall::dispatcher && call.ptr != nullptr)
     {
         if (call.opcode == effSetProgramName)

@@ -16,7 +16,9 @@ struct RecordedCall
     VstInt32 index = 0;
     VstIntPtr value = 0;
     float opt = 0.0f;
-    std::string text; // a text or byte string the call carried, where the opcode has one
+    std::string text;        // a text or byte string the call carried, where the opcode has one
+    void* ptr = nullptr;     // the pointer argument as it came (processReplacing: the inputs array)
+    void* outputs = nullptr; // processReplacing: the outputs array
 };
 
 class CoreCallLog : public TestCoreScript
@@ -32,6 +34,8 @@ public:
         dispatchHook;
     std::function<void(int, float, char*)> displayHook;
     std::function<void(int, char*)> nameHook;
+    // Sees every call as it arrives, before it is recorded; the call's pointers are still valid here.
+    std::function<void(const TestCoreCall&)> callHook;
     bool returnNull = false;
 
     void configure(AEffect& effect) override;
