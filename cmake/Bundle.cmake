@@ -34,8 +34,11 @@ function(ombrette_shared_library_options target)
         set(_script "${CMAKE_CURRENT_BINARY_DIR}/${target}.exports.map")
         list(JOIN ARG_EXPORTS "; " _globals)
         file(GENERATE OUTPUT "${_script}" CONTENT "{\n  global: ${_globals};\n  local: *;\n};\n")
-        target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined
-                                              "-Wl,--version-script=${_script}")
+        target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL "-Wl,--version-script=${_script}")
+        if(OMBRETTE_SANITIZE STREQUAL "")
+            # Sanitizer runtimes resolve their symbols from the program, so only plain builds check.
+            target_link_options(${target} PRIVATE -Wl,--no-undefined)
+        endif()
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${_script}")
     endif()
 endfunction()

@@ -9,6 +9,14 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libx11-dev libxext-dev libcairo2-dev
     clang libclang-rt-14-dev
 )
+# The Windows x64 build (mingw-w64 with the posix thread model) and its test run under Wine.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
+    wine wine64 xvfb xauth
+)
+if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
+    packages+=("${windows_packages[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -22,4 +30,10 @@ if ((${#missing[@]})); then
     apt-get install -y --no-install-recommends "${missing[@]}"
 else
     echo "All build packages are installed."
+fi
+
+if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
+    # JUCE needs std::mutex and std::thread, which only the posix thread model provides.
+    update-alternatives --set x86_64-w64-mingw32-g++ /usr/bin/x86_64-w64-mingw32-g++-posix >/dev/null
+    update-alternatives --set x86_64-w64-mingw32-gcc /usr/bin/x86_64-w64-mingw32-gcc-posix >/dev/null
 fi

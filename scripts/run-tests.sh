@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# The whole test suite: set-up, build, then every test through CTest.
+# The whole test suite: set-up, build both targets, then every test through CTest — the Linux
+# suite natively, the Windows suite under Wine on a virtual display (Wine needs one to create
+# JUCE's message window). OMBRETTE_SKIP_WINDOWS=1 runs the Linux suite alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+jobs=$(nproc)
+
+echo "== Linux suite"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
+    echo "== Windows suite (Wine)"
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-win --output-on-failure -j"$jobs"
+fi
 scripts/run-fuzzers.sh 30

@@ -67,12 +67,13 @@ TEST(Platform, ModuleFromAnAddressInsideALoadedLibrary)
 
 TEST(Platform, ModuleFileNameIsCutToTheBuffer)
 {
+    // A full buffer and ERROR_INSUFFICIENT_BUFFER tell the caller the path was cut (older
+    // Windows versions leave the last byte unterminated, so only the bytes before it count).
     char small[8];
     const DWORD length = GetModuleFileNameA(nullptr, small, sizeof(small));
     EXPECT_EQ(length, sizeof(small));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_EQ(small[sizeof(small) - 1], '\0');
-    EXPECT_EQ(std::string(small), testpaths::programPath().substr(0, sizeof(small) - 1));
+    EXPECT_EQ(std::string(small, sizeof(small) - 1), testpaths::programPath().substr(0, sizeof(small) - 1));
 }
 
 TEST(Platform, RelativePathsResolveThroughTheDllDirectory)
@@ -114,18 +115,32 @@ TEST(Platform, LibraryFailuresSetTheirCodes)
 
 TEST(Platform, LastErrorBelongsToEachThread)
 {
-    SetLastError(ERROR_PROC_NOT_FOUND);
+    // Each thread sets its own code while the other holds a different one; only atomics run
+    // between a failing call and the read, since other calls may reset the code.
+    std::atomic<int> stage{0};
     DWORD seenByOtherThread = 1;
     std::thread other(
         [&]
         {
-            SetLastError(ERROR_SUCCESS);
+            while (stage.load() != 1)
+            {
+            }
             LoadLibraryA((testpaths::programFolder() + testpaths::separator() + "missing.dll").c_str());
             seenByOtherThread = GetLastError();
+            stage = 2;
         });
+    HMODULE none = LoadLibraryA(coreVariant("none").c_str());
+    ASSERT_NE(none, nullptr);
+    GetProcAddress(none, "main");
+    stage = 1;
+    while (stage.load() != 2)
+    {
+    }
+    const DWORD seenHere = GetLastError();
     other.join();
+    FreeLibrary(none);
     EXPECT_EQ(seenByOtherThread, static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    EXPECT_EQ(seenHere, static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
 }
 
 TEST(Platform, MutexIsOwnedByOneThreadAtATime)
@@ -192,8 +207,7 @@ TEST(Platform, MutexSerialisesThreads)
 
 TEST(Platform, MessageBoxesAreRecorded)
 {
-    if (!platform::canInjectFailures())
-        GTEST_SKIP() << "message boxes are real dialogs here";
+    // Where boxes are real modal dialogs, the test watcher reads and dismisses them.
     platform::takeMessageBoxes();
     EXPECT_EQ(MessageBoxA(nullptr, "first", "", MB_OK), IDOK);
     EXPECT_EQ(MessageBoxA(nullptr, "second", "caption", MB_OK), IDOK);
