@@ -235,7 +235,32 @@ int CorvelAudioProcessor::getParameterNumSteps(int index)
 void CorvelAudioProcessor::setParameter(int index, float value)
 {
     if (hasCore() && !forwardingSuspended.load(std::memory_order_relaxed))
-        core.coreEffect->setParameter(core.coreEffect, index, value);
+        handToCore(index, value);
+}
+
+namespace
+{
+
+// The parameter this thread is handing to a core at this moment. Many cores report a value they
+// are given straight back with audioMasterAutomate; that report still reaches the listeners, but
+// it is not handed back to the core again, which would never end.
+struct ValueInHand
+{
+    const void* processor = nullptr;
+    int index = -1;
+};
+thread_local ValueInHand valueInHand;
+
+} // namespace
+
+void CorvelAudioProcessor::handToCore(int index, float value)
+{
+    if (valueInHand.processor == this && valueInHand.index == index)
+        return;
+    const ValueInHand outer = valueInHand;
+    valueInHand = {this, index};
+    core.coreEffect->setParameter(core.coreEffect, index, value);
+    valueInHand = outer;
 }
 
 bool CorvelAudioProcessor::isParameterAutomatable(int index) const
@@ -282,7 +307,7 @@ float CorvelAudioProcessor::getCoreParameter(int index)
 void CorvelAudioProcessor::setCoreParameter(int index, float value)
 {
     if (isCoreIndex(index))
-        core.coreEffect->setParameter(core.coreEffect, index, value);
+        handToCore(index, value);
 }
 
 bool CorvelAudioProcessor::canCoreParameterBeAutomated(int index)

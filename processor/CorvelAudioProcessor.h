@@ -111,6 +111,8 @@ private:
     bool isCoreIndex(int index) const noexcept;
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f);
+    // The core's setParameter, unless this thread is inside that very call for the same index.
+    void handToCore(int index, float value);
     void allocateEventBlock();
     void refreshTimeInfo();
     void writeParameterDump(juce::MemoryOutputStream& out, int currentProgramNumber);

@@ -145,6 +145,7 @@ float getParameter(AEffect* effect, VstInt32 index)
 void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     record(TestCoreCall::processReplacing, effect, 0, 0, sampleFrames, inputs, 0.0f, outputs);
+    script().onProcess(effect, owner(effect).host, sampleFrames);
     const float gain = script().gain();
     for (int channel = 0; channel < 2; ++channel)
         for (VstInt32 i = 0; i < sampleFrames; ++i)

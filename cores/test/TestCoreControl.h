@@ -68,6 +68,11 @@ public:
         size = 0;
         return nullptr;
     }
+    // Runs inside processReplacing, before the samples are written.
+    virtual void onProcess(AEffect* effect, audioMasterCallback host, VstInt32 sampleFrames)
+    {
+        (void)effect, (void)host, (void)sampleFrames;
+    }
     // What processReplacing multiplies the input by.
     virtual float gain() { return 1.0f; }
 };

@@ -27,10 +27,12 @@ void CoreCallLog::onCall(const TestCoreCall& call)
         else if (call.opcode == effSetChunk && call.value > 0)
             entry.text.assign(static_cast<const char*>(call.ptr), static_cast<std::size_t>(call.value));
     }
-    std::lock_guard<std::mutex> guard(lock);
-    if (call.kind == TestCoreCall::entry)
-        effect = call.effect;
-    recorded.push_back(std::move(entry));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (call.kind == TestCoreCall::entry)
+            effect = call.effect;
+        recorded.push_back(std::move(entry));
+    }
 }
 
 bool CoreCallLog::dispatch(AEffect* record, audioMasterCallback host, VstInt32 opcode, VstInt32 index,

@@ -33,6 +33,8 @@ public:
                        VstIntPtr&)>
         dispatchHook;
     std::function<void(int, float, char*)> displayHook;
+    // Runs inside the core's processReplacing.
+    std::function<void(AEffect*, audioMasterCallback, VstInt32)> processHook;
     std::function<void(int, char*)> nameHook;
     // Sees every call as it arrives, before it is recorded; the call's pointers are still valid here.
     std::function<void(const TestCoreCall&)> callHook;
@@ -45,6 +47,11 @@ public:
     bool dispatch(AEffect* effect, audioMasterCallback host, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                   void* ptr, float opt, VstIntPtr& result) override;
     void parameterDisplay(int index, float value, char* text) override;
+    void onProcess(AEffect* effect, audioMasterCallback host, VstInt32 sampleFrames) override
+    {
+        if (processHook)
+            processHook(effect, host, sampleFrames);
+    }
     void parameterName(int index, char* text) override;
 
     std::vector<RecordedCall> calls() const;

@@ -1,0 +1,201 @@
+// The render path of one instance, the private-data link, and the processor's play head.
+#include "JuceAAX_Processor.h"
+
+#include "aax_support/acf/AAX_IMIDINode.h"
+#include "processor/JuceBridge.h"
+
+#include <cstring>
+
+namespace AAXClasses
+{
+
+namespace
+{
+
+constexpr double kTicksPerQuarter = 960000.0;
+
+// The host's frame-rate codes: JUCE's frame-rate type and the frames per second the offset counts.
+struct FrameRateRow
+{
+    juce::AudioPlayHead::FrameRateType type;
+    double framesPerSecond;
+};
+
+FrameRateRow frameRateFor(int32_t code)
+{
+    using P = juce::AudioPlayHead;
+    switch (code)
+    {
+    case 1:
+        return {P::fps24, 24.0};
+    case 2:
+        return {P::fps25, 25.0};
+    case 3:
+        return {P::fps2997, 29.97002997};
+    case 4:
+        return {P::fps2997drop, 29.97002997};
+    case 5:
+        return {P::fps30, 30.0};
+    case 6:
+        return {P::fps30drop, 30.0};
+    case 7:
+        return {P::fps24, 23.976};
+    default:
+        return {P::fpsUnknown, 24.0};
+    }
+}
+
+} // namespace
+
+AAX_Result JuceAAX_Processor::ResetFieldData(int32_t fieldIndex, void* data, uint32_t size) const
+{
+    if (data == nullptr)
+        return AAX_SUCCESS;
+    if (fieldIndex == kInstanceLinkField)
+    {
+        // Every whole 8-byte slot holds this instance's address: the render callback reads it.
+        auto* self = const_cast<JuceAAX_Processor*>(this);
+        for (uint32_t slot = 0; slot < size / sizeof(void*); ++slot)
+            std::memcpy(static_cast<char*>(data) + slot * sizeof(void*), &self, sizeof(void*));
+    }
+    else if (fieldIndex == kPrepareField)
+    {
+        const_cast<JuceAAX_Processor*>(this)->prepareProcessor();
+        const int32_t one = 1;
+        for (uint32_t slot = 0; slot < size / sizeof(int32_t); ++slot)
+            std::memcpy(static_cast<char*>(data) + slot * sizeof(int32_t), &one, sizeof(int32_t));
+    }
+    return AAX_SUCCESS;
+}
+
+void JuceAAX_Processor::processBlockForHost(float* const* inputs, float* const* outputs, int numSamples,
+                                            bool bypassed, AAX_IMIDINode* midiNode)
+{
+    const int numInputs = processor->getTotalNumInputChannels();
+    const int numOutputs = processor->getTotalNumOutputChannels();
+    const auto bytes = sizeof(float) * static_cast<std::size_t>(std::max(numSamples, 0));
+
+    if (numOutputs >= numInputs)
+    {
+        for (int i = 0; i < numInputs; ++i)
+            if (inputs[i] != outputs[i])
+                std::memcpy(outputs[i], inputs[i], bytes);
+        runProcessor(outputs, numOutputs, numSamples, bypassed, midiNode);
+        return;
+    }
+
+    if (channelPointers.size() < static_cast<std::size_t>(numInputs) + 1)
+        channelPointers.resize(static_cast<std::size_t>(numInputs) + 1, nullptr);
+    for (int i = 0; i < numOutputs; ++i)
+    {
+        if (inputs[i] != outputs[i])
+            std::memcpy(outputs[i], inputs[i], bytes);
+        channelPointers[static_cast<std::size_t>(i)] = outputs[i];
+    }
+    for (int i = numOutputs; i < numInputs; ++i)
+        channelPointers[static_cast<std::size_t>(i)] = inputs[i];
+    runProcessor(channelPointers.data(), numInputs, numSamples, bypassed, midiNode);
+}
+
+void JuceAAX_Processor::runProcessor(float* const* channels, int numChannels, int numSamples, bool bypassed,
+                                     AAX_IMIDINode* midiNode)
+{
+    juce::AudioBuffer<float> buffer(channels, numChannels, numSamples);
+
+    midiEvents.clear();
+    if (const AAX_CMidiStream* stream = midiNode != nullptr ? midiNode->GetNodeBuffer() : nullptr)
+    {
+        for (uint32_t i = 0; stream->mBuffer != nullptr && i < stream->mBufferSize; ++i)
+        {
+            const AAX_CMidiPacket& packet = stream->mBuffer[i];
+            int position = static_cast<int32_t>(packet.mTimestamp);
+            if (position > numSamples - 1)
+                position = numSamples - 1;
+            if (position < 0)
+                position = 0;
+            // A packet carries at most 4 message bytes; a larger length would read past them.
+            const int length = static_cast<int>(std::min<uint32_t>(packet.mLength, sizeof(packet.mData)));
+            midiEvents.addEvent(packet.mData, length, position);
+        }
+    }
+
+    if (numSamples != lastBlockSize)
+    {
+        lastBlockSize = numSamples;
+        processor->setPlayConfigDetails(processor->getTotalNumInputChannels(),
+                                        processor->getTotalNumOutputChannels(),
+                                        static_cast<double>(hostSampleRate), numSamples);
+        processor->prepareToPlay(static_cast<double>(hostSampleRate), numSamples);
+    }
+
+    const juce::ScopedLock lock(processor->getCallbackLock());
+    if (bypassed)
+        processor->processBlockBypassed(buffer, midiEvents);
+    else
+        processor->processBlock(buffer, midiEvents);
+}
+
+void JuceAAX_Processor::fillCurrentPosition(juce::AudioPlayHead::CurrentPositionInfo& info) const
+{
+    AAX_ITransport* transport = Transport();
+    info.resetToDefault();
+
+    double tempo = 0.0;
+    int32_t numerator = 4;
+    int32_t denominator = 4;
+    bool playing = false;
+    int64_t samplePosition = 0;
+    int64_t ticks = 0;
+    bool looping = false;
+    int64_t loopStart = 0;
+    int64_t loopEnd = 0;
+    int32_t frameRateCode = 0;
+    int32_t offset = 0;
+    bool timeCodeKnown = false;
+
+    if (transport != nullptr)
+    {
+        transport->GetCurrentTempo(&tempo);
+        transport->GetCurrentMeter(&numerator, &denominator);
+        if (transport->IsTransportPlaying(&playing) != AAX_SUCCESS)
+            playing = false;
+        if (playing)
+            transport->GetCurrentNativeSampleLocation(&samplePosition);
+        else if (transport->GetTimelineSelectionStartPosition(&samplePosition) != AAX_SUCCESS)
+            transport->GetCurrentNativeSampleLocation(&samplePosition);
+        transport->GetCurrentTickPosition(&ticks);
+        transport->GetCurrentLoopPosition(&looping, &loopStart, &loopEnd);
+        timeCodeKnown = transport->GetTimeCodeInfo(&frameRateCode, &offset) == AAX_SUCCESS;
+    }
+
+    info.bpm = tempo;
+    info.timeSigNumerator = numerator;
+    info.timeSigDenominator = denominator;
+    info.timeInSamples = samplePosition;
+    info.isPlaying = playing;
+    // Single precision, as the host's own position arithmetic does.
+    info.timeInSeconds = static_cast<double>(static_cast<float>(samplePosition) / hostSampleRate);
+    info.ppqPosition = static_cast<double>(ticks) / kTicksPerQuarter;
+    info.isLooping = looping;
+    info.ppqLoopStart = static_cast<double>(loopStart) / kTicksPerQuarter;
+    info.ppqLoopEnd = static_cast<double>(loopEnd) / kTicksPerQuarter;
+    info.editOriginTime = 0.0;
+    info.frameRate = juce::AudioPlayHead::fpsUnknown;
+    if (timeCodeKnown)
+    {
+        const FrameRateRow row = frameRateFor(frameRateCode);
+        info.frameRate = row.type;
+        info.editOriginTime = static_cast<double>(offset) / row.framesPerSecond;
+    }
+    info.isRecording = false;
+    info.ppqPositionOfLastBarStart = 0.0;
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> JuceAAX_Processor::getPosition() const
+{
+    juce::AudioPlayHead::CurrentPositionInfo info;
+    fillCurrentPosition(info);
+    return jucebridge::toPositionInfo(info);
+}
+
+} // namespace AAXClasses

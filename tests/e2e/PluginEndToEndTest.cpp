@@ -1,0 +1,528 @@
+// The whole plug-in inside the stand-in host: the built module is loaded with the platform's
+// library loader and reached only through its exported entry points and the interfaces they hand
+// back, over the recording test core staged beside it.
+#include "StagedBundle.h"
+#include "e2e/NativeMessages.h"
+#include "host/Host.h"
+#include "platform/PlatformTesting.h"
+#include "support/TestCoreSession.h"
+
+#include "core_host/VstOpcodes.h"
+#include "tests/demo_core/TestParentWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using aaxhost::AutomationCall;
+
+namespace
+{
+
+constexpr uint32_t fourCC(const char (&code)[5])
+{
+    return AAX_FourCC(code);
+}
+
+// Reads a string answer of the effect.
+class HostString final : public AAX_IString
+{
+public:
+    uint32_t Length() const override { return static_cast<uint32_t>(text.size()); }
+    uint32_t MaxLength() const override { return 0xFFFFFFFEu; }
+    const char* Get() const override { return text.c_str(); }
+    void Set(const char* value) override { text = value != nullptr ? value : ""; }
+    AAX_IString& operator=(const char* value) override
+    {
+        Set(value);
+        return *this;
+    }
+    AAX_IString& operator=(const AAX_IString& other) override
+    {
+        Set(other.Get());
+        return *this;
+    }
+    std::string text;
+};
+
+int countOf(const std::vector<RecordedCall>& calls, TestCoreCall::Kind kind, VstInt32 opcode = -1)
+{
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [&](const RecordedCall& call) {
+                                              return call.kind == kind &&
+                                                     (opcode < 0 || call.opcode == opcode);
+                                          }));
+}
+
+// True when `wanted` appears in `calls` in this order (other calls may lie between).
+bool containsInOrder(const std::vector<AutomationCall>& calls, const std::vector<AutomationCall>& wanted)
+{
+    std::size_t next = 0;
+    for (const auto& call : calls)
+        if (next < wanted.size() && call == wanted[next])
+            ++next;
+    return next == wanted.size();
+}
+
+} // namespace
+
+class PluginEndToEnd : public ::testing::Test
+{
+protected:
+    PluginEndToEnd() : bundle(StagedBundle::testCore("main")), core(bundle.corePath())
+    {
+        core.log.entryHook = [this](AEffect*, audioMasterCallback callback) { coreHost = callback; };
+    }
+
+    void SetUp() override
+    {
+        platform::takeMessageBoxes();
+        ASSERT_TRUE(host.load(bundle.modulePath())) << bundle.modulePath();
+        ASSERT_TRUE(host.startUp());
+        ASSERT_TRUE(host.registerPlugin());
+    }
+
+    aaxhost::Instance& newInstance(std::size_t component = 2)
+    {
+        aaxhost::InstanceOptions options;
+        options.component = component;
+        options.sampleRate = 48000.0f;
+        aaxhost::Instance* instance = nullptr;
+        const auto status = host.createInstance(instance, options);
+        EXPECT_TRUE(status) << status.message();
+        EXPECT_TRUE(instance->initialize());
+        return *instance;
+    }
+
+    // The record the core's entry returned most recently (the newest instance's).
+    AEffect* coreEffect() const { return core.log.lastEffect(); }
+
+    VstIntPtr callHostAsCore(VstInt32 opcode, VstInt32 index = 0, float opt = 0.0f)
+    {
+        return coreHost(coreEffect(), opcode, index, 0, nullptr, opt);
+    }
+
+    // Pumps the host's main thread until `done` or a generous deadline.
+    template <typename Condition> bool pumpUntil(Condition done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            pumpHostMainThread(host);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+
+    int32_t canUnloadNow()
+    {
+        return host.bundle().symbol<ACFCanUnloadNowProc>(acfentry::kCanUnloadNow)(host.hostUnknown());
+    }
+
+    StagedBundle bundle;
+    TestCoreSession core;
+    audioMasterCallback coreHost = nullptr;
+    aaxhost::Host host;
+};
+
+TEST_F(PluginEndToEnd, RegistersOneEffectWithThreeLayouts)
+{
+    const auto* description = host.description();
+    ASSERT_NE(description, nullptr);
+    ASSERT_EQ(description->effects.size(), 1u);
+    EXPECT_EQ(description->effects[0].effectID, "PLUGIN_AAX_BUNDLE");
+    EXPECT_EQ(description->manufacturerName, "Larkhollow");
+    EXPECT_EQ(description->packageNames, (std::vector<std::string>{"LKH Ombrette", "LKH Ombrette"}));
+    EXPECT_EQ(description->packageVersion, 0x00010000u);
+
+    const auto& effect = *description->effects[0].effect;
+    EXPECT_EQ(effect.names, (std::vector<std::string>{"LKH Ombrette", "LKH Ombrette"}));
+    EXPECT_EQ(effect.categories, (std::vector<uint32_t>{0x20}));
+    ASSERT_EQ(effect.resources.size(), 1u);
+    EXPECT_EQ(effect.resources[0].fileName, "LKH Ombrette.dpm.xml");
+    EXPECT_NE(effect.procPtr(0), nullptr);
+    EXPECT_NE(effect.procPtr(1), nullptr);
+
+    const struct
+    {
+        int32_t inputStem, outputStem;
+        uint32_t nativeID, audioSuiteID;
+    } layouts[] = {{0x00000001, 0x00000001, fourCC("vqmm"), fourCC("vqam")},
+                   {0x00000001, 0x00010002, fourCC("vqms"), fourCC("vqam")},
+                   {0x00010002, 0x00010002, fourCC("vqss"), fourCC("vqas")}};
+    ASSERT_EQ(effect.components.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE("layout " + std::to_string(i));
+        const auto& component = *effect.components[i];
+        ASSERT_EQ(component.fields.size(), 6u);
+        const aaxhost::FieldKind kinds[] = {
+            aaxhost::FieldKind::AudioIn,           aaxhost::FieldKind::AudioOut,
+            aaxhost::FieldKind::AudioBufferLength, aaxhost::FieldKind::DataInPort,
+            aaxhost::FieldKind::MidiNode,          aaxhost::FieldKind::PrivateData};
+        for (int32_t f = 0; f < 6; ++f)
+        {
+            EXPECT_EQ(component.fields[static_cast<std::size_t>(f)].index, f);
+            EXPECT_EQ(component.fields[static_cast<std::size_t>(f)].kind, kinds[f]);
+        }
+        EXPECT_EQ(component.fields[3].size, 4u);
+        EXPECT_EQ(component.fields[4].name, "LKH Ombrette");
+        EXPECT_EQ(component.fields[4].options, 0xFFFFu);
+        EXPECT_EQ(component.fields[5].size, 8u);
+        const auto* properties = component.properties();
+        ASSERT_NE(properties, nullptr);
+        const std::vector<std::pair<uint32_t, int32_t>> expected = {
+            {11, static_cast<int32_t>(fourCC("LKHa"))},
+            {12, static_cast<int32_t>(fourCC("LKoM"))},
+            {60, 1},
+            {51, layouts[i].inputStem},
+            {52, layouts[i].outputStem},
+            {13, static_cast<int32_t>(layouts[i].nativeID)},
+            {14, static_cast<int32_t>(layouts[i].audioSuiteID)},
+            {304, 1}};
+        ASSERT_EQ(properties->properties.size(), expected.size());
+        for (std::size_t p = 0; p < expected.size(); ++p)
+        {
+            EXPECT_EQ(properties->properties[p].property, expected[p].first);
+            EXPECT_EQ(properties->properties[p].value, expected[p].second);
+        }
+    }
+}
+
+TEST_F(PluginEndToEnd, LiveObjectsKeepTheModuleLoaded)
+{
+    EXPECT_EQ(canUnloadNow(), 0);
+    auto& instance = newInstance();
+    ASSERT_TRUE(instance.openEditor({aaxhost::ContainerMode::None, AAX_eViewContainer_Type_NULL, nullptr}));
+    EXPECT_EQ(canUnloadNow(), 2) << "one effect-parameters object and one GUI object";
+    ASSERT_TRUE(instance.closeEditor());
+    host.destroyInstance(&instance);
+    EXPECT_EQ(canUnloadNow(), 0);
+}
+
+TEST_F(PluginEndToEnd, InitialisationPublishesTheBypassAndEveryCoreParameter)
+{
+    auto& instance = newInstance();
+    int32_t count = 0;
+    ASSERT_EQ(instance.effect()->GetNumberOfParameters(&count), 0);
+    ASSERT_EQ(count, 5);
+    const char* ids[] = {"MasterBypassID", "0", "1", "2", "3"};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        HostString id;
+        ASSERT_EQ(instance.effect()->GetParameterIDFromIndex(i, &id), 0);
+        EXPECT_EQ(id.text, ids[i]);
+    }
+    HostString name;
+    instance.effect()->GetParameterName("2", &name);
+    EXPECT_EQ(name.text, "2: Param 2");
+    instance.effect()->GetParameterNameOfLength("MasterBypassID", &name, 7);
+    EXPECT_EQ(name.text, "MstByp");
+    // The test core's display texts: every step differs, so the parameter is continuous.
+    int32_t steps = 0;
+    instance.effect()->GetParameterNumberOfSteps("0", &steps);
+    EXPECT_EQ(steps, 100);
+    HostString text;
+    instance.effect()->GetParameterStringFromValue("0", 0.5, &text, 32);
+    EXPECT_EQ(text.text, "0.50dB");
+}
+
+TEST_F(PluginEndToEnd, RendersBlocksWithMidiAndTransport)
+{
+    std::vector<double> tempos, positions;
+    std::vector<VstInt32> playingFlags;
+    core.log.processHook = [&](AEffect* effect, audioMasterCallback callback, VstInt32)
+    {
+        const auto* info =
+            reinterpret_cast<const VstTimeInfo*>(callback(effect, audioMasterGetTime, 0, 0, nullptr, 0));
+        ASSERT_NE(info, nullptr);
+        tempos.push_back(info->tempo);
+        positions.push_back(info->ppqPos);
+        playingFlags.push_back(info->flags & kVstTransportPlaying);
+    };
+    auto& instance = newInstance();
+    core.log.clear();
+
+    auto& transport = *instance.transport();
+    auto state = transport.state();
+    state.playing = true;
+    state.tempo = 96.0;
+    state.tickPosition = 2 * 960000;
+    transport.setState(state);
+
+    for (int32_t samples : {512, 512, 1024})
+    {
+        instance.inputs()[0].assign(static_cast<std::size_t>(samples), 0.25f);
+        instance.inputs()[1].assign(static_cast<std::size_t>(samples), -0.5f);
+        instance.setMidi({{5, 3, {0x90, 60, 100, 0}, 0}, {9000, 3, {0x80, 60, 0, 0}, 0}});
+        ASSERT_TRUE(instance.render(samples));
+        EXPECT_EQ(instance.outputs()[0][0], 0.25f);
+        EXPECT_EQ(instance.outputs()[1][static_cast<std::size_t>(samples - 1)], -0.5f);
+    }
+
+    const auto calls = core.log.calls();
+    EXPECT_EQ(countOf(calls, TestCoreCall::processReplacing), 3);
+    EXPECT_EQ(countOf(calls, TestCoreCall::dispatcher, effProcessEvents), 3);
+    // Prepared again only when the length changed: 1024 (initialisation) -> 512 -> 512 -> 1024.
+    std::vector<VstIntPtr> blockSizes;
+    for (const auto& call : calls)
+        if (call.kind == TestCoreCall::dispatcher && call.opcode == effSetBlockSize)
+            blockSizes.push_back(call.value);
+    EXPECT_EQ(blockSizes, (std::vector<VstIntPtr>{512, 1024}));
+    EXPECT_EQ(tempos, (std::vector<double>{96.0, 96.0, 96.0}));
+    EXPECT_EQ(positions, (std::vector<double>{2.0, 2.0, 2.0}));
+    EXPECT_EQ(playingFlags,
+              (std::vector<VstInt32>{kVstTransportPlaying, kVstTransportPlaying, kVstTransportPlaying}));
+}
+
+TEST_F(PluginEndToEnd, MidiEventsReachTheCoreClampedToTheBlock)
+{
+    std::vector<std::vector<int32_t>> deltas;
+    core.log.dispatchHook =
+        [&](AEffect*, audioMasterCallback, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float, VstIntPtr&)
+    {
+        if (opcode == effProcessEvents)
+        {
+            const auto* events = static_cast<const VstEvents*>(ptr);
+            std::vector<int32_t> block;
+            for (int i = 0; i < events->numEvents; ++i)
+                block.push_back(events->events[i]->deltaFrames);
+            deltas.push_back(block);
+        }
+        return false;
+    };
+    auto& instance = newInstance();
+    // A length above the packet's 4 data bytes is cut to them; a negative timestamp lands at 0.
+    instance.setMidi(
+        {{0x80000000u, 3, {0x90, 1, 2, 0}, 0}, {100, 9, {0xB0, 7, 64, 0}, 0}, {5000, 2, {0xD0, 9, 0, 0}, 0}});
+    ASSERT_TRUE(instance.render(512));
+    ASSERT_EQ(deltas.size(), 1u);
+    EXPECT_EQ(deltas[0], (std::vector<int32_t>{0, 100, 511}));
+}
+
+TEST_F(PluginEndToEnd, BypassTravelsAsAPacketThroughGenerateCoefficients)
+{
+    auto& instance = newInstance();
+    core.log.clear();
+    instance.inputs()[0].assign(64, 0.5f);
+    ASSERT_TRUE(instance.render(64));
+    EXPECT_EQ(countOf(core.log.calls(), TestCoreCall::processReplacing), 1);
+
+    ASSERT_EQ(instance.effect()->SetParameterNormalizedValue("MasterBypassID", 1.0), 0);
+    core.log.clear();
+    ASSERT_TRUE(instance.render(64));
+    EXPECT_EQ(countOf(core.log.calls(), TestCoreCall::processReplacing), 0)
+        << "bypassed: the core is not called";
+    EXPECT_EQ(instance.outputs()[0][10], 0.5f) << "the input passes";
+
+    const auto packets = instance.controller()->packets();
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(packets.back().fieldIndex, 3u);
+    int32_t posted = 0;
+    std::memcpy(&posted, packets.back().payload.data(), sizeof(posted));
+    EXPECT_EQ(posted, 1);
+
+    ASSERT_EQ(instance.effect()->SetParameterNormalizedValue("MasterBypassID", 0.0), 0);
+    core.log.clear();
+    ASSERT_TRUE(instance.render(64));
+    EXPECT_EQ(countOf(core.log.calls(), TestCoreCall::processReplacing), 1);
+}
+
+TEST_F(PluginEndToEnd, CoreGesturesAndChangesReachTheHostAndComeBack)
+{
+    auto& instance = newInstance();
+    ASSERT_NE(coreHost, nullptr);
+    instance.automation()->clearCalls();
+
+    callHostAsCore(audioMasterBeginEdit, 1);
+    callHostAsCore(audioMasterAutomate, 1, 0.25f);
+    callHostAsCore(audioMasterEndEdit, 1);
+
+    const auto calls = instance.automation()->calls();
+    EXPECT_TRUE(containsInOrder(calls, {{AutomationCall::Kind::Touch, "1", 0.0},
+                                        {AutomationCall::Kind::SetValueRequest, "1", 0.25},
+                                        {AutomationCall::Kind::CurrentValue, "1", 0.25},
+                                        {AutomationCall::Kind::Release, "1", 0.0}}))
+        << "touch, request, the applied value posted back, release";
+    HostString text;
+    instance.effect()->GetParameterValueString("1", &text, 32);
+    EXPECT_EQ(text.text, "0.25dB") << "the host applied the value to the AAX parameter";
+}
+
+TEST_F(PluginEndToEnd, DisplayUpdateResyncsThroughTheRealTimer)
+{
+    auto& instance = newInstance();
+    // Before the first resync, host values stay in the processor.
+    core.log.clear();
+    instance.effect()->SetParameterNormalizedValue("0", 0.7);
+    EXPECT_EQ(countOf(core.log.calls(), TestCoreCall::setParameter), 0);
+
+    callHostAsCore(audioMasterUpdateDisplay);
+    ASSERT_TRUE(
+        pumpUntil([&] { return countOf(core.log.calls(), TestCoreCall::dispatcher, effGetProgram) > 0; }))
+        << "the resync follows on the host's main thread";
+
+    core.log.clear();
+    instance.effect()->SetParameterNormalizedValue("0", 0.7);
+    EXPECT_GE(countOf(core.log.calls(), TestCoreCall::setParameter), 1) << "now host values reach the core";
+}
+
+TEST_F(PluginEndToEnd, SavedChunksRestoreTheCoreIntoAFreshInstance)
+{
+    auto& first = newInstance();
+    AEffect* firstCore = coreEffect();
+    for (int program = 0; program < 3; ++program)
+    {
+        firstCore->dispatcher(firstCore, effSetProgram, 0, program, nullptr, 0.0f);
+        for (int p = 0; p < 4; ++p)
+            firstCore->setParameter(firstCore, p,
+                                    0.1f * static_cast<float>(p + 1) + 0.2f * static_cast<float>(program));
+    }
+    firstCore->dispatcher(firstCore, effSetProgram, 0, 1, nullptr, 0.0f);
+
+    std::vector<aaxhost::Chunk> chunks;
+    ASSERT_TRUE(first.saveChunks(chunks));
+    ASSERT_EQ(chunks.size(), 2u);
+
+    auto& second = newInstance();
+    AEffect* secondCore = coreEffect();
+    ASSERT_NE(secondCore, firstCore);
+    ASSERT_TRUE(second.restoreChunks(chunks));
+
+    EXPECT_EQ(secondCore->dispatcher(secondCore, effGetProgram, 0, 0, nullptr, 0.0f), 1);
+    for (int program = 0; program < 3; ++program)
+    {
+        firstCore->dispatcher(firstCore, effSetProgram, 0, program, nullptr, 0.0f);
+        secondCore->dispatcher(secondCore, effSetProgram, 0, program, nullptr, 0.0f);
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(secondCore->getParameter(secondCore, p), firstCore->getParameter(firstCore, p))
+                << "program " << program << " parameter " << p;
+    }
+}
+
+TEST_F(PluginEndToEnd, EditorOpensInANativeWindowAndFollowsResizeRequests)
+{
+    auto parent = TestParentWindow::create(640, 480);
+    if (!parent)
+        GTEST_SKIP() << "no display to open a window on";
+    void* openedWith = nullptr;
+    core.log.dispatchHook =
+        [&](AEffect*, audioMasterCallback, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float, VstIntPtr&)
+    {
+        if (opcode == effEditOpen)
+            openedWith = ptr;
+        return false;
+    };
+    auto& instance = newInstance();
+    ASSERT_TRUE(
+        instance.openEditor({aaxhost::ContainerMode::View, AAX_eViewContainer_Type_HWND, parent->handle()}));
+    EXPECT_EQ(openedWith, parent->handle());
+    AAX_Point size{0, 0};
+    ASSERT_TRUE(instance.editor()->viewSize(size));
+    EXPECT_EQ(size.horz, 500.0f);
+    EXPECT_EQ(size.vert, 300.0f);
+
+    callHostAsCore(audioMasterSizeWindow);
+    ASSERT_TRUE(instance.editor()->timerWakeup());
+    const auto requests = instance.editor()->viewContainer()->sizeRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].horz, 500.0f);
+
+    core.log.clear();
+    ASSERT_TRUE(instance.closeEditor());
+    EXPECT_GE(countOf(core.log.calls(), TestCoreCall::dispatcher, effEditClose), 1);
+}
+
+TEST_F(PluginEndToEnd, ShutsDownCleanly)
+{
+    auto& instance = newInstance();
+    ASSERT_TRUE(instance.render(128));
+    ASSERT_TRUE(host.shutDown());
+    EXPECT_EQ(host.unloadAnswer(), 0);
+}
+
+// ---- Failure paths ----------------------------------------------------------------------------
+
+TEST(PluginFailures, WithoutACoreTheInstanceKeepsOnlyTheBypass)
+{
+    StagedBundle bundle("");
+    platform::takeMessageBoxes();
+    if (platform::canInjectFailures())
+        testing::internal::CaptureStderr();
+    aaxhost::Host host;
+    ASSERT_TRUE(host.load(bundle.modulePath()));
+    ASSERT_TRUE(host.startUp());
+    ASSERT_TRUE(host.registerPlugin());
+    aaxhost::Instance* instance = nullptr;
+    ASSERT_TRUE(host.createInstance(instance, {}));
+    ASSERT_TRUE(instance->initialize());
+    std::string messages;
+    if (platform::canInjectFailures())
+    {
+        // The module's message boxes are lines on standard error here.
+        messages = testing::internal::GetCapturedStderr();
+    }
+    else
+    {
+        for (const auto& box : platform::takeMessageBoxes())
+            messages += "[message box] " + box.text + "\n";
+    }
+    EXPECT_EQ(messages.find("[message box] Cant Load LKH Ombrette.dll code=126"), 0u) << messages;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << "one message";
+
+    int32_t count = 0;
+    instance->effect()->GetNumberOfParameters(&count);
+    EXPECT_EQ(count, 1);
+    instance->inputs()[0].assign(64, 0.5f);
+    ASSERT_TRUE(instance->render(64));
+    EXPECT_EQ(instance->outputs()[0][3], 0.5f);
+    ASSERT_TRUE(host.shutDown());
+}
+
+TEST(PluginFailures, HostWithoutComponentFactory)
+{
+    StagedBundle bundle(StagedBundle::testCore("main"));
+    aaxhost::HostOptions options;
+    options.componentFactory = false;
+    aaxhost::Host host(options);
+    ASSERT_TRUE(host.load(bundle.modulePath()));
+    ASSERT_TRUE(host.startUp());
+    const auto status = host.registerPlugin();
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.code(), -20004);
+}
+
+namespace
+{
+
+// A host unknown that claims to have a component factory but hands back no object.
+class LyingHostUnknown final : public IACFUnknown
+{
+public:
+    acfRESULT QueryInterface(const acfIID&, void** out) override
+    {
+        if (out != nullptr)
+            *out = nullptr;
+        return ACF_OK;
+    }
+    acfUInt32 AddRef() override { return 1; }
+    acfUInt32 Release() override { return 1; }
+};
+
+} // namespace
+
+TEST(PluginFailures, ExceptionInsideTheDescriptionIsCaughtAtTheEntryPoint)
+{
+    StagedBundle bundle(StagedBundle::testCore("main"));
+    aaxhost::Host host;
+    ASSERT_TRUE(host.load(bundle.modulePath()));
+    auto registerPlugin = host.bundle().symbol<ACFRegisterPluginProc>(acfentry::kRegisterPlugin);
+    ASSERT_NE(registerPlugin, nullptr);
+    LyingHostUnknown lying;
+    IACFUnknown* definition = nullptr;
+    EXPECT_EQ(registerPlugin(&lying, &definition), static_cast<acfRESULT>(0x8000FFFF));
+}
