@@ -6,8 +6,14 @@
 namespace acf
 {
 
+// The host's objects are reached through their interface tables only; their dynamic types live in
+// the host's module, where the sanitizer's dynamic type check cannot see them, so that check is
+// off for these two calls (wherever the header is instantiated: module, stand-in host, tests).
+#define OMBRETTE_HOST_TABLE_CALL __attribute__((no_sanitize("vptr")))
+
 // Whatever the host stores is kept: its answer is not examined, and a refusal leaves null.
-template <class Interface> Interface* queryHostInterface(IACFUnknown* hostUnknown, const acfIID& iid)
+template <class Interface>
+OMBRETTE_HOST_TABLE_CALL Interface* queryHostInterface(IACFUnknown* hostUnknown, const acfIID& iid)
 {
     void* answer = nullptr;
     if (hostUnknown != nullptr)
@@ -17,7 +23,7 @@ template <class Interface> Interface* queryHostInterface(IACFUnknown* hostUnknow
     return static_cast<Interface*>(answer);
 }
 
-template <class Interface> void releaseHostInterface(Interface*& held)
+template <class Interface> OMBRETTE_HOST_TABLE_CALL void releaseHostInterface(Interface*& held)
 {
     if (held != nullptr)
     {

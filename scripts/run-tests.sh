@@ -15,4 +15,9 @@ if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
     echo "== Windows suite (Wine)"
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-win --output-on-failure -j"$jobs"
 fi
+# The sanitizer trees (scripts/run-sanitizers.sh) are switched on with OMBRETTE_SANITIZERS=1 until
+# the demo core's graphics-library leaks are mended.
+if [ "${OMBRETTE_SANITIZERS:-0}" = 1 ]; then
+    scripts/run-sanitizers.sh
+fi
 scripts/run-fuzzers.sh 30

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The sanitizer builds, each a build tree of its own from the OMBRETTE_SANITIZE option:
+#   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer with leak detection: the whole suite
+#   build-tsan  ThreadSanitizer: the tests that run the plug-in from several threads
+# Any report fails the run. "asan" or "tsan" as the first argument runs one; both by default.
+# Windows are involved (editor tests), so the suites run on a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+which=${1:-all}
+jobs=$(nproc)
+supp="$PWD/tests/sanitizers"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_odr_violation=0:suppressions=$supp/asan.supp"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+
+if [ "$which" = all ] || [ "$which" = asan ]; then
+    echo "== AddressSanitizer + UndefinedBehaviorSanitizer: build"
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRETTE_SANITIZE=address
+    cmake --build build-asan -j"$jobs"
+    echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole suite"
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-asan --output-on-failure -j"$jobs"
+fi
+if [ "$which" = all ] || [ "$which" = tsan ]; then
+    echo "== ThreadSanitizer: build"
+    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRETTE_SANITIZE=thread
+    cmake --build build-tsan -j"$jobs"
+    echo "== ThreadSanitizer: threaded tests"
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
+        -R 'ConcurrencyStress|ProcessorReentrancy|PluginEndToEnd|InstanceChurn'
+fi
