@@ -58,5 +58,5 @@ AAX_Result AAX_VCollection::SetProperties(AAX_IPropertyMap* properties)
 {
     if (mHostCollection == nullptr)
         return AAX_ERROR_NULL_OBJECT;
-    return mHostCollection->SetProperties(properties != nullptr ? properties->GetIUnknown() : nullptr);
+    return mHostCollection->SetProperties(hostMapOf(properties));
 }

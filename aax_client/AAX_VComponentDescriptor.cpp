@@ -6,11 +6,6 @@
 namespace
 {
 
-AAX_IACFPropertyMap* hostMapOf(AAX_IPropertyMap* map)
-{
-    return map != nullptr ? map->GetIUnknown() : nullptr;
-}
-
 // Property numbers a duplicated map copies.
 constexpr uint32_t kFirstProperty = 10;
 constexpr uint32_t kLastProperty = 351;

@@ -3,16 +3,6 @@
 #include "aax_support/HostInterfaceReference.h"
 #include "aax_support/HostObjectCreation.h"
 
-namespace
-{
-
-AAX_IACFPropertyMap* hostMapOf(AAX_IPropertyMap* map)
-{
-    return map != nullptr ? map->GetIUnknown() : nullptr;
-}
-
-} // namespace
-
 AAX_VEffectDescriptor::AAX_VEffectDescriptor(IACFUnknown* hostUnknown) : mHostUnknown(hostUnknown)
 {
     if (mHostUnknown != nullptr)

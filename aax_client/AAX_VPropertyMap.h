@@ -23,3 +23,9 @@ private:
     AAX_IACFPropertyMap* mHostMap = nullptr;
     AAX_IACFPropertyMap_V2* mHostMapV2 = nullptr;
 };
+
+// The host's map behind a property map (null for none), as forwarding operations pass it on.
+inline AAX_IACFPropertyMap* hostMapOf(AAX_IPropertyMap* map)
+{
+    return map != nullptr ? map->GetIUnknown() : nullptr;
+}

@@ -65,6 +65,32 @@ double clampNormalized(double value)
     return std::clamp(value, 0.0, 1.0);
 }
 
+// The output is checked first, then the parameter; a missing parameter leaves the output alone.
+template <typename Output, typename Read>
+AAX_Result readParameter(const AAX_IParameter* parameter, Output* output, Read read)
+{
+    if (output == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    *output = read(*parameter);
+    return AAX_SUCCESS;
+}
+
+template <typename Act> AAX_Result actOnParameter(AAX_IParameter* parameter, Act act)
+{
+    if (parameter == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    act(*parameter);
+    return AAX_SUCCESS;
+}
+
 } // namespace
 
 AAX_CEffectParameters::AAX_CEffectParameters() = default;
@@ -243,59 +269,28 @@ AAX_Result AAX_CEffectParameters::GetParameterNameOfLength(AAX_CParamID paramete
 AAX_Result AAX_CEffectParameters::GetParameterDefaultNormalizedValue(AAX_CParamID parameterID,
                                                                      double* value) const
 {
-    if (value == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    const AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    *value = parameter->GetNormalizedDefaultValue();
-    return AAX_SUCCESS;
+    return readParameter(findParameter(parameterID), value,
+                         [](const AAX_IParameter& parameter)
+                         { return parameter.GetNormalizedDefaultValue(); });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterDefaultNormalizedValue(AAX_CParamID parameterID, double value)
 {
-    AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    parameter->SetNormalizedDefaultValue(value);
-    return AAX_SUCCESS;
+    return actOnParameter(findParameter(parameterID),
+                          [value](AAX_IParameter& parameter) { parameter.SetNormalizedDefaultValue(value); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterType(AAX_CParamID parameterID, int32_t* type) const
 {
-    if (type == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    const AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    *type = parameter->GetType();
-    return AAX_SUCCESS;
+    return readParameter(findParameter(parameterID), type,
+                         [](const AAX_IParameter& parameter) { return parameter.GetType(); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterOrientation(AAX_CParamID parameterID,
                                                           int32_t* orientation) const
 {
-    if (orientation == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    const AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    *orientation = parameter->GetOrientation();
-    return AAX_SUCCESS;
+    return readParameter(findParameter(parameterID), orientation,
+                         [](const AAX_IParameter& parameter) { return parameter.GetOrientation(); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameter(AAX_CParamID parameterID, AAX_IParameter** parameter)
@@ -401,28 +396,14 @@ AAX_Result AAX_CEffectParameters::GetParameterValueString(AAX_CParamID parameter
 
 AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(AAX_CParamID parameterID, double* value) const
 {
-    if (value == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    const AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    *value = parameter->GetNormalizedValue();
-    return AAX_SUCCESS;
+    return readParameter(findParameter(parameterID), value,
+                         [](const AAX_IParameter& parameter) { return parameter.GetNormalizedValue(); });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue(AAX_CParamID parameterID, double value)
 {
-    AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    parameter->SetNormalizedValue(value);
-    return AAX_SUCCESS;
+    return actOnParameter(findParameter(parameterID),
+                          [value](AAX_IParameter& parameter) { parameter.SetNormalizedValue(value); });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedRelative(AAX_CParamID parameterID, double delta)
@@ -439,24 +420,12 @@ AAX_Result AAX_CEffectParameters::SetParameterNormalizedRelative(AAX_CParamID pa
 
 AAX_Result AAX_CEffectParameters::TouchParameter(AAX_CParamID parameterID)
 {
-    AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    parameter->Touch();
-    return AAX_SUCCESS;
+    return actOnParameter(findParameter(parameterID), [](AAX_IParameter& parameter) { parameter.Touch(); });
 }
 
 AAX_Result AAX_CEffectParameters::ReleaseParameter(AAX_CParamID parameterID)
 {
-    AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    parameter->Release();
-    return AAX_SUCCESS;
+    return actOnParameter(findParameter(parameterID), [](AAX_IParameter& parameter) { parameter.Release(); });
 }
 
 AAX_Result AAX_CEffectParameters::UpdateParameterTouch(AAX_CParamID /*parameterID*/, bool /*touched*/)
