@@ -1,0 +1,28 @@
+// Audio files through libsndfile: WAV, AIFF and FLAC, read into and written from channels of
+// 32-bit float samples at the file's own sample rate.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace aaxtool
+{
+
+struct Audio
+{
+    int sampleRate = 48000;
+    std::vector<std::vector<float>> channels;
+
+    std::size_t frames() const { return channels.empty() ? 0 : channels[0].size(); }
+    double seconds() const { return static_cast<double>(frames()) / sampleRate; }
+};
+
+// Fails (ToolError) when the file is missing or not audio libsndfile reads.
+Audio readAudio(const std::string& path);
+// The format follows the extension: .wav and .aif/.aiff as 32-bit float, .flac as 24-bit.
+// Writes `path` directly; callers write through an OutputFile.
+void writeAudio(const std::string& path, const Audio& audio);
+// Fails (ToolError) for an extension writeAudio does not know.
+void checkAudioExtension(const std::string& path);
+
+} // namespace aaxtool

@@ -1,0 +1,105 @@
+#include "CoreReader.h"
+
+#include "ToolError.h"
+#include "core_host/VstOpcodes.h"
+#include "platform/ProcAddress.h"
+
+namespace aaxtool
+{
+namespace
+{
+
+constexpr VstIntPtr kHostVstVersion = 2400;
+
+// The reader answers only the version question; it has no transport, window or automation.
+VstIntPtr readerCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? kHostVstVersion : 0;
+}
+
+} // namespace
+
+CoreReader::CoreReader(const std::string& corePath)
+{
+    library = LoadLibraryA(corePath.c_str());
+    if (library == nullptr)
+        throw ToolError("cannot load the core " + corePath + " (code " + std::to_string(GetLastError()) +
+                        ")");
+    auto entry = platform::procAddress<VstPluginEntry>(library, "main");
+    if (entry == nullptr)
+        entry = platform::procAddress<VstPluginEntry>(library, "Main");
+    effect = entry != nullptr ? entry(&readerCallback) : nullptr;
+    if (effect == nullptr)
+    {
+        FreeLibrary(library);
+        throw ToolError("the core " + corePath + " has no VST 2.4 entry or its entry gave no record");
+    }
+}
+
+CoreReader::~CoreReader()
+{
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    FreeLibrary(library);
+}
+
+bool CoreReader::usesChunks() const
+{
+    return (effect->flags & effFlagsProgramChunks) != 0;
+}
+
+bool CoreReader::loadBank(const std::vector<uint8_t>& chunk)
+{
+    if (chunk.empty())
+        return false;
+    std::vector<uint8_t> copy(chunk);
+    return effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data(),
+                              0.0f) != 0;
+}
+
+int CoreReader::currentProgram()
+{
+    return static_cast<int>(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f));
+}
+
+std::vector<std::string> CoreReader::programNames()
+{
+    const int current = currentProgram();
+    std::vector<std::string> names;
+    for (int program = 0; program < effect->numPrograms; ++program)
+    {
+        effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f);
+        names.push_back(text(effGetProgramName, 0));
+    }
+    effect->dispatcher(effect, effSetProgram, 0, current, nullptr, 0.0f);
+    return names;
+}
+
+std::string CoreReader::parameterName(int index)
+{
+    return text(effGetParamName, index);
+}
+
+std::string CoreReader::parameterDisplay(int index)
+{
+    return text(effGetParamDisplay, index);
+}
+
+std::string CoreReader::parameterLabel(int index)
+{
+    return text(effGetParamLabel, index);
+}
+
+float CoreReader::parameter(int index)
+{
+    return effect->getParameter(effect, index);
+}
+
+std::string CoreReader::text(int32_t opcode, int32_t index)
+{
+    char buffer[1024] = {};
+    effect->dispatcher(effect, opcode, index, 0, buffer, 0.0f);
+    buffer[sizeof(buffer) - 1] = '\0';
+    return buffer;
+}
+
+} // namespace aaxtool

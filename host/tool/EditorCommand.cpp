@@ -1,0 +1,84 @@
+// aaxhost editor: the plug-in's editor in a native window, woken as a host's idle wakes it.
+#include "Commands.h"
+#include "OutputFile.h"
+#include "PluginSession.h"
+#include "ToolError.h"
+#include "x11/EditorWindow.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <thread>
+
+namespace aaxtool
+{
+namespace
+{
+
+constexpr double kScreenshotSeconds = 2.0;
+constexpr auto kIdleInterval = std::chrono::milliseconds(30);
+constexpr int kInitialWidth = 640;
+constexpr int kInitialHeight = 480;
+
+void check(const aaxhost::Status& status, const char* what)
+{
+    if (!status)
+        throw ToolError(std::string(what) + ": " + status.message());
+}
+
+} // namespace
+
+int runEditor(const EditorOptions& options)
+{
+    if (!options.screenshot.empty())
+    {
+        if (std::filesystem::path(options.screenshot).extension() != ".png")
+            throw ToolError("the screenshot " + options.screenshot + " must be a .png file");
+        checkWritable(options.screenshot, "screenshot");
+    }
+    const double seconds = options.seconds >= 0.0
+                               ? options.seconds
+                               : (options.screenshot.empty() ? INFINITY : kScreenshotSeconds);
+
+    PluginSession session(options.plugin);
+    auto window = EditorWindow::open(kInitialWidth, kInitialHeight, "LKH Ombrette");
+    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    check(instance.openEditor(
+              {aaxhost::ContainerMode::View, AAX_eViewContainer_Type_HWND, window->nativeHandle()}),
+          "cannot open the plug-in's editor");
+    AAX_Point size = instance.editor()->openingSize();
+    if (size.horz >= 1.0f && size.vert >= 1.0f)
+        window->resize(static_cast<int>(size.horz), static_cast<int>(size.vert));
+
+    std::size_t sizeRequests = 0;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(std::min(seconds, 1e9));
+    while (std::chrono::steady_clock::now() < deadline && window->processEvents())
+    {
+        check(instance.editor()->timerWakeup(), "the editor's idle failed");
+        session.pump();
+        // The editor asks for another size through the view container.
+        const auto requests = instance.editor()->viewContainer()->sizeRequests();
+        if (requests.size() > sizeRequests)
+        {
+            sizeRequests = requests.size();
+            window->resize(static_cast<int>(requests.back().horz), static_cast<int>(requests.back().vert));
+        }
+        std::this_thread::sleep_for(kIdleInterval);
+    }
+    if (!options.screenshot.empty())
+    {
+        // One more wake-up paints what the last events changed.
+        check(instance.editor()->timerWakeup(), "the editor's idle failed");
+        OutputFile shot(options.screenshot);
+        window->screenshot(shot.workPath());
+        shot.commit();
+        std::cout << "Screenshot: " << options.screenshot << "\n";
+    }
+    check(instance.closeEditor(), "cannot close the plug-in's editor");
+    return 0;
+}
+
+} // namespace aaxtool

@@ -1,0 +1,33 @@
+// A file the tool writes: everything goes to a temporary file beside the destination, which is
+// renamed into place only by commit(). A failed run leaves no partial output behind.
+#pragma once
+
+#include <string>
+
+namespace aaxtool
+{
+
+class OutputFile
+{
+public:
+    explicit OutputFile(std::string destination);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Where to write now.
+    const std::string& workPath() const { return temporary; }
+    const std::string& path() const { return destination; }
+    // Moves the written file to its destination.
+    void commit();
+
+private:
+    std::string destination;
+    std::string temporary;
+    bool committed = false;
+};
+
+// Fails with a clear message when the file's folder does not exist or is not writable.
+void checkWritable(const std::string& path, const char* what);
+
+} // namespace aaxtool

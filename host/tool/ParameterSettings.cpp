@@ -1,0 +1,183 @@
+#include "ParameterSettings.h"
+
+#include "StateChunks.h"
+#include "ToolError.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace aaxtool
+{
+namespace
+{
+
+constexpr const char* kBypassID = "MasterBypassID";
+constexpr int kTextSteps = 100;
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// "3: Stereo phase" -> "stereo phase".
+std::string bareName(const std::string& name)
+{
+    const auto colon = name.find(": ");
+    const bool prefixed = colon != std::string::npos && colon > 0 &&
+                          std::all_of(name.begin(), name.begin() + static_cast<long>(colon),
+                                      [](unsigned char c) { return std::isdigit(c) != 0; });
+    return lower(prefixed ? name.substr(colon + 2) : name);
+}
+
+const ParameterRow* findParameter(const std::vector<ParameterRow>& rows, const std::string& id)
+{
+    for (const auto& row : rows)
+        if (row.id == id)
+            return &row;
+    for (const auto& row : rows)
+        if (bareName(row.name) == lower(id) || lower(row.name) == lower(id))
+            return &row;
+    return nullptr;
+}
+
+bool parseNumber(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+// The first of the 101 values 0.00 … 1.00 whose text is `wanted`, with or without its unit.
+bool valueOfText(AAX_IACFEffectParameters_V2& effect, const std::string& id, const std::string& wanted,
+                 double& value)
+{
+    const std::string key = lower(wanted);
+    for (int step = 0; step <= kTextSteps; ++step)
+    {
+        const double candidate = step / static_cast<double>(kTextSteps);
+        if (lower(valueText(effect, id, candidate)) == key ||
+            lower(valueText(effect, id, candidate, false)) == key)
+        {
+            value = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string idList(const std::vector<ParameterRow>& rows)
+{
+    std::string list;
+    for (const auto& row : rows)
+        list += (list.empty() ? "" : ", ") + row.id;
+    return list;
+}
+
+bool reachedCore(aaxhost::Instance& instance, const ParameterSetting& setting, double before)
+{
+    double now = 0.0;
+    instance.effect()->GetParameterNormalizedValue(setting.id.c_str(), &now);
+    return static_cast<float>(now) == static_cast<float>(setting.value) || now != before;
+}
+
+// Writes the values into the current program of a parameter-dump blob and loads it again;
+// false when the core's state is not a parameter dump.
+bool applyThroughParameterDump(aaxhost::Instance& instance, const std::vector<ParameterSetting>& pending)
+{
+    StateBlob blob = decodeStateBlob(saveStateBlob(instance));
+    if (blob.form != StateBlob::Form::ParameterDump || blob.currentProgram < 0 ||
+        blob.currentProgram >= static_cast<int32_t>(blob.programs.size()))
+        return false;
+    auto& values = blob.programs[static_cast<std::size_t>(blob.currentProgram)].values;
+    for (const auto& setting : pending)
+    {
+        const auto core = static_cast<std::size_t>(std::atoi(setting.id.c_str()));
+        if (core < values.size())
+            values[core] = static_cast<float>(setting.value);
+    }
+    restoreStateBlob(instance, encodeParameterDump(blob));
+    return true;
+}
+
+} // namespace
+
+std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& given,
+                                            AAX_IACFEffectParameters_V2& effect)
+{
+    const auto rows = readParameters(effect);
+    std::vector<ParameterSetting> settings;
+    for (const auto& text : given)
+    {
+        const auto equals = text.find('=');
+        if (equals == std::string::npos || equals == 0)
+            throw ToolError("bad --set '" + text + "': expected ID=VALUE");
+        const std::string id = text.substr(0, equals);
+        const std::string valueGiven = text.substr(equals + 1);
+        const ParameterRow* row = findParameter(rows, id);
+        if (row == nullptr)
+            throw ToolError("unknown parameter ID '" + id + "' in --set '" + text + "' (the IDs are " +
+                            idList(rows) + ")");
+        ParameterSetting setting;
+        setting.given = text;
+        setting.id = row->id;
+        setting.index = row->index;
+        if (parseNumber(valueGiven, setting.value))
+        {
+            if (setting.value < 0.0 || setting.value > 1.0)
+                throw ToolError("bad --set '" + text + "': a number must be a normalised value from 0 to 1");
+        }
+        else if (!valueOfText(effect, row->id, valueGiven, setting.value))
+        {
+            throw ToolError("bad --set '" + text + "': '" + valueGiven +
+                            "' is neither a normalised value from 0 to 1 nor a value text of " + row->name);
+        }
+        settings.push_back(setting);
+    }
+    return settings;
+}
+
+std::vector<ParameterSetting> applySettings(aaxhost::Instance& instance,
+                                            const std::vector<ParameterSetting>& settings)
+{
+    std::vector<ParameterSetting> pending;
+    std::vector<double> before;
+    for (const auto& setting : settings)
+    {
+        double previous = 0.0;
+        instance.effect()->GetParameterNormalizedValue(setting.id.c_str(), &previous);
+        const int32_t result =
+            instance.effect()->SetParameterNormalizedValue(setting.id.c_str(), setting.value);
+        if (result != 0)
+            throw ToolError("the plug-in refused --set '" + setting.given + "' (result " +
+                            std::to_string(result) + ")");
+        if (setting.id != kBypassID && !reachedCore(instance, setting, previous))
+        {
+            pending.push_back(setting);
+            before.push_back(previous);
+        }
+    }
+    if (pending.empty() || !applyThroughParameterDump(instance, pending))
+        return pending;
+    std::vector<ParameterSetting> missed;
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        if (!reachedCore(instance, pending[i], before[i]))
+            missed.push_back(pending[i]);
+    return missed;
+}
+
+void selectProgram(aaxhost::Instance& instance, int program, int programCount)
+{
+    if (program < 0 || program >= programCount)
+        throw ToolError("--program " + std::to_string(program) + ": the core has " +
+                        std::to_string(programCount) + " programs (0 to " + std::to_string(programCount - 1) +
+                        ")");
+    restoreStateBlob(instance, programSelection(program));
+}
+
+} // namespace aaxtool

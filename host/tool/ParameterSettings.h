@@ -1,0 +1,40 @@
+// Values given on the command line (--set ID=VALUE) and how they reach the core.
+//
+// The processor holds host values back until the core's first display update has been
+// resynchronised. Each value is set as a host sets it (SetParameterNormalizedValue) and read back
+// from the core; a value that did not arrive is applied through the state blob's parameter-dump
+// form where the core keeps its state in that form. What still did not arrive is reported.
+#pragma once
+
+#include "ParameterTable.h"
+#include "host/Instance.h"
+
+#include <string>
+#include <vector>
+
+namespace aaxtool
+{
+
+struct ParameterSetting
+{
+    std::string given; // as written on the command line
+    std::string id;
+    int index = 0; // in the instance's parameter list
+    double value = 0.0;
+};
+
+// ID is a parameter ID ("0", "MasterBypassID") or a parameter's name without its index prefix
+// (case ignored); VALUE a normalised number from 0 to 1 or one of the parameter's value texts.
+// Fails (ToolError) on bad syntax, an unknown ID or a value out of range.
+std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& given,
+                                            AAX_IACFEffectParameters_V2& effect);
+
+// Applies the settings in order; answers the ones that did not reach the core.
+std::vector<ParameterSetting> applySettings(aaxhost::Instance& instance,
+                                            const std::vector<ParameterSetting>& settings);
+
+// Selects a core program through the state blob (a blob that holds no programs and names the
+// program to select); fails when the core does not have it.
+void selectProgram(aaxhost::Instance& instance, int program, int programCount);
+
+} // namespace aaxtool

@@ -1,0 +1,55 @@
+#include "ParameterTable.h"
+
+#include "HostString.h"
+
+namespace aaxtool
+{
+namespace
+{
+
+// Room for a value text (at most 16 characters) and any unit.
+constexpr int32_t kTextRoom = 64;
+// A limit that leaves no room for a unit, which the plug-in then omits; the value text itself
+// is never shortened.
+constexpr int32_t kNoUnitRoom = 1;
+constexpr int32_t kShortNameLength = 4;
+constexpr int32_t kContinuousType = 1;
+
+} // namespace
+
+std::string valueText(AAX_IACFEffectParameters_V2& effect, const std::string& id, double value, bool withUnit)
+{
+    HostString text;
+    effect.GetParameterStringFromValue(id.c_str(), value, &text, withUnit ? kTextRoom : kNoUnitRoom);
+    return text.str();
+}
+
+std::vector<ParameterRow> readParameters(AAX_IACFEffectParameters_V2& effect)
+{
+    int32_t count = 0;
+    effect.GetNumberOfParameters(&count);
+    std::vector<ParameterRow> rows;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ParameterRow row;
+        row.index = i;
+        HostString id, name, shortName;
+        effect.GetParameterIDFromIndex(i, &id);
+        row.id = id.str();
+        effect.GetParameterName(row.id.c_str(), &name);
+        row.name = name.str();
+        effect.GetParameterNameOfLength(row.id.c_str(), &shortName, kShortNameLength);
+        row.shortName = shortName.str();
+        int32_t type = 0;
+        effect.GetParameterType(row.id.c_str(), &type);
+        row.twoState = type != kContinuousType;
+        effect.GetParameterNumberOfSteps(row.id.c_str(), &row.steps);
+        effect.GetParameterIsAutomatable(row.id.c_str(), &row.automatable);
+        effect.GetParameterNormalizedValue(row.id.c_str(), &row.value);
+        row.text = valueText(effect, row.id, row.value);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace aaxtool

@@ -1,0 +1,32 @@
+// Every parameter of an initialised instance as the host sees it: ID, names, kind, steps,
+// automation, and the current value with its text.
+#pragma once
+
+#include "aax_support/acf/AAX_IACFEffectParameters.h"
+
+#include <string>
+#include <vector>
+
+namespace aaxtool
+{
+
+struct ParameterRow
+{
+    int index = 0;
+    std::string id;
+    std::string name;
+    std::string shortName; // the name the plug-in gives for 4 characters
+    bool twoState = false;
+    int32_t steps = 0;
+    bool automatable = false;
+    double value = 0.0; // normalised; a core parameter's is the core's own value
+    std::string text;   // the value's text with its unit
+};
+
+std::vector<ParameterRow> readParameters(AAX_IACFEffectParameters_V2& effect);
+
+// The plug-in's text for a normalised value; `withUnit` false leaves the unit out.
+std::string valueText(AAX_IACFEffectParameters_V2& effect, const std::string& id, double value,
+                      bool withUnit = true);
+
+} // namespace aaxtool

@@ -1,0 +1,26 @@
+// aaxhost params: the parameters of a fresh, initialised instance and the core's programs.
+#include "Commands.h"
+#include "ParameterTable.h"
+#include "ParamsOutput.h"
+#include "PluginSession.h"
+#include "StateChunks.h"
+
+#include <iostream>
+
+namespace aaxtool
+{
+
+int runParams(const ParamsOptions& options)
+{
+    PluginSession session(options.plugin);
+    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    const auto rows = readParameters(*instance.effect());
+    const auto programs = programsOf(decodeStateBlob(saveStateBlob(instance)), session.location().corePath());
+    if (options.json)
+        std::cout << parametersJson(rows, programs).dump(2) << "\n";
+    else
+        printParameters(std::cout, rows, programs);
+    return 0;
+}
+
+} // namespace aaxtool

@@ -1,0 +1,53 @@
+#include "ParamsOutput.h"
+
+#include <cstdio>
+
+namespace aaxtool
+{
+
+nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const ProgramList& programs)
+{
+    nlohmann::json out;
+    out["parameters"] = nlohmann::json::array();
+    for (const auto& row : rows)
+        out["parameters"].push_back({{"index", row.index},
+                                     {"id", row.id},
+                                     {"name", row.name},
+                                     {"shortName", row.shortName},
+                                     {"kind", row.twoState ? "two-state" : "continuous"},
+                                     {"steps", row.steps},
+                                     {"automatable", row.automatable},
+                                     {"value", row.value},
+                                     {"text", row.text}});
+    out["programs"] = {{"source", programs.source}, {"current", programs.current}, {"names", programs.names}};
+    return out;
+}
+
+void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows, const ProgramList& programs)
+{
+    char line[256];
+    out << "Parameters (" << rows.size() << "):\n";
+    std::snprintf(line, sizeof(line), "  %-3s %-15s %-20s %-6s %-11s %5s %-5s %-8s %s\n", "#", "ID", "Name",
+                  "Short", "Kind", "Steps", "Auto", "Value", "Text");
+    out << line;
+    for (const auto& row : rows)
+    {
+        std::snprintf(line, sizeof(line), "  %-3d %-15s %-20s %-6s %-11s %5d %-5s %-8.4f %s\n", row.index,
+                      row.id.c_str(), row.name.c_str(), row.shortName.c_str(),
+                      row.twoState ? "two-state" : "continuous", row.steps, row.automatable ? "yes" : "no",
+                      row.value, row.text.c_str());
+        out << line;
+    }
+    out << "Programs (" << programs.names.size();
+    if (programs.current >= 0)
+        out << ", current " << programs.current;
+    out << "; from " << programs.source << "):\n";
+    for (std::size_t p = 0; p < programs.names.size(); ++p)
+    {
+        std::snprintf(line, sizeof(line), "  %2zu%s %s\n", p,
+                      static_cast<int>(p) == programs.current ? "*" : " ", programs.names[p].c_str());
+        out << line;
+    }
+}
+
+} // namespace aaxtool

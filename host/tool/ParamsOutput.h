@@ -1,0 +1,19 @@
+// The parameter table and program list as text and as JSON; the render command prints the
+// same table.
+#pragma once
+
+#include "ParameterTable.h"
+#include "StateChunks.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <vector>
+
+namespace aaxtool
+{
+
+nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const ProgramList& programs);
+void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows, const ProgramList& programs);
+
+} // namespace aaxtool

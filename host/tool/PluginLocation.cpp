@@ -1,0 +1,109 @@
+#include "PluginLocation.h"
+
+#include "ToolError.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace aaxtool
+{
+namespace
+{
+
+fs::path contentsFolder(const fs::path& bundle)
+{
+    return bundle / "Contents" / OMBRETTE_BUNDLE_ARCH;
+}
+
+fs::path toolFolder()
+{
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::current_path() : self.parent_path();
+}
+
+} // namespace
+
+std::string moduleInBundle(const std::string& bundle)
+{
+    const fs::path given(bundle);
+    std::error_code error;
+    if (!fs::exists(given, error))
+        throw ToolError("the bundle " + bundle + " does not exist");
+    const fs::path candidates[] = {given, contentsFolder(given) / kModuleFileName,
+                                   contentsFolder(given / kModuleFileName) / kModuleFileName,
+                                   given / kModuleFileName};
+    for (const auto& candidate : candidates)
+        if (fs::is_regular_file(candidate, error))
+            return fs::absolute(candidate).lexically_normal().string();
+    throw ToolError("no plug-in module in " + bundle + " (expected Contents/" OMBRETTE_BUNDLE_ARCH "/" +
+                    std::string(kModuleFileName) + ")");
+}
+
+std::string defaultBundle()
+{
+    return (toolFolder().parent_path() / "Plug-Ins" / kModuleFileName).lexically_normal().string();
+}
+
+StagedBundle::StagedBundle(const std::string& modulePath, const std::string& coreSource)
+{
+    static std::atomic<int> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const fs::path base =
+        fs::temp_directory_path() / ("aaxhost-" + std::to_string(getpid()) + "-" + std::to_string(stamp) +
+                                     "-" + std::to_string(counter++));
+    const fs::path folder = contentsFolder(base / "Plug-Ins" / kModuleFileName);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        throw ToolError("cannot make a temporary bundle in " + base.string() + ": " + error.message());
+    root = base.string();
+    module = (folder / kModuleFileName).string();
+    core = (folder / kCoreFileName).string();
+    fs::copy_file(modulePath, module, error);
+    if (!error)
+        fs::copy_file(coreSource, core, error);
+    if (error)
+    {
+        fs::remove_all(root, error);
+        throw ToolError("cannot stage the core " + coreSource + " in a temporary bundle: " + error.message());
+    }
+}
+
+StagedBundle::~StagedBundle()
+{
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+PluginLocation::PluginLocation(const PluginChoice& choice)
+{
+    module = moduleInBundle(choice.bundle.empty() ? defaultBundle() : choice.bundle);
+    if (choice.core.empty())
+    {
+        core = (fs::path(module).parent_path() / kCoreFileName).string();
+        return;
+    }
+    std::error_code error;
+    if (!fs::is_regular_file(choice.core, error))
+        throw ToolError("the core " + choice.core + " does not exist or is not a file");
+    staged = std::make_unique<StagedBundle>(module, fs::absolute(choice.core).string());
+}
+
+PluginLocation::~PluginLocation() = default;
+
+const std::string& PluginLocation::modulePath() const
+{
+    return staged ? staged->modulePath() : module;
+}
+
+const std::string& PluginLocation::corePath() const
+{
+    return staged ? staged->corePath() : core;
+}
+
+} // namespace aaxtool

@@ -1,0 +1,155 @@
+#include "PluginSession.h"
+
+#include "HostString.h"
+#include "StderrCapture.h"
+#include "ToolError.h"
+#include "aax_client/MessagePump.h"
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+namespace aaxtool
+{
+namespace
+{
+
+void check(const aaxhost::Status& status, const std::string& what)
+{
+    if (!status)
+        throw ToolError(what + ": " + status.message());
+}
+
+// The plug-in's message boxes arrive as lines "[message box] text" on standard error.
+std::string messageBoxes(const std::string& captured, std::string& rest)
+{
+    const std::string marker = "[message box] ";
+    std::istringstream lines(captured);
+    std::string line, boxes;
+    while (std::getline(lines, line))
+    {
+        if (line.rfind(marker, 0) == 0)
+            boxes += (boxes.empty() ? "" : "; ") + line.substr(marker.size());
+        else
+            rest += line + "\n";
+    }
+    return boxes;
+}
+
+} // namespace
+
+const char* layoutName(Layout layout)
+{
+    switch (layout)
+    {
+    case Layout::Mono:
+        return "mono";
+    case Layout::MonoStereo:
+        return "mono-stereo";
+    case Layout::Stereo:
+        return "stereo";
+    }
+    return "?";
+}
+
+PluginSession::PluginSession(const PluginChoice& choice) : where(std::make_unique<PluginLocation>(choice))
+{
+    check(pluginHost.load(where->modulePath()), "cannot load the plug-in module " + where->modulePath());
+    check(pluginHost.startUp(), "the plug-in did not start up");
+    check(pluginHost.registerPlugin(), "the plug-in did not register");
+    if (pluginHost.description() == nullptr || pluginHost.description()->effects.empty())
+        throw ToolError("the plug-in described no effect");
+}
+
+PluginSession::~PluginSession()
+{
+    pluginHost.shutDown();
+}
+
+const aaxhost::CollectionRecord& PluginSession::description() const
+{
+    return *pluginHost.description();
+}
+
+aaxhost::Instance& PluginSession::createInstance(Layout layout, float sampleRate)
+{
+    aaxhost::InstanceOptions options;
+    options.component = static_cast<std::size_t>(layout);
+    options.sampleRate = sampleRate;
+    if (options.component >= description().effects[0].effect->components.size())
+        throw ToolError(std::string("the plug-in has no ") + layoutName(layout) + " layout");
+
+    StderrCapture capture;
+    aaxhost::Status status = pluginHost.createInstance(current, options);
+    if (status)
+        status = current->initialize();
+    std::string rest;
+    const std::string boxes = messageBoxes(capture.finish(), rest);
+    if (!boxes.empty())
+    {
+        // The loader's own reason, when it gave one, completes the plug-in's message.
+        while (!rest.empty() && rest.back() == '\n')
+            rest.pop_back();
+        for (auto& c : rest)
+            if (c == '\n')
+                c = ';';
+        throw ToolError("the plug-in could not load its core (" + boxes + ")" +
+                        (rest.empty() ? "" : ": " + rest));
+    }
+    std::fputs(rest.c_str(), stderr);
+    check(status, "cannot create the plug-in instance");
+    return *current;
+}
+
+aaxhost::Instance& PluginSession::instance()
+{
+    if (current == nullptr)
+        throw ToolError("no plug-in instance");
+    return *current;
+}
+
+void PluginSession::pump()
+{
+    if (auto pumpMessages =
+            pluginHost.bundle().symbol<aaxclient::MessagePumpProc>(aaxclient::kMessagePumpEntryName))
+        pumpMessages();
+}
+
+int PluginSession::coreParameterCount()
+{
+    int32_t count = 0;
+    instance().effect()->GetNumberOfParameters(&count);
+    return count > 1 ? count - 1 : 0;
+}
+
+int PluginSession::resyncsSeen()
+{
+    // A resynchronisation pushes every core value to the host in index order; the request for
+    // the last parameter marks its end.
+    const int count = coreParameterCount();
+    if (count == 0 || instance().automation() == nullptr)
+        return 0;
+    const std::string last = std::to_string(count - 1);
+    int seen = 0;
+    for (const auto& call : instance().automation()->calls())
+        if (call.kind == aaxhost::AutomationCall::Kind::SetValueRequest && call.parameterID == last)
+            ++seen;
+    return seen;
+}
+
+bool PluginSession::waitForResync(double seconds)
+{
+    const int before = resyncsSeen();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        pump();
+        if (resyncsSeen() > before)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+} // namespace aaxtool

@@ -1,0 +1,58 @@
+// The plug-in inside the stand-in host, as the tool drives it: the module loaded, started and
+// registered, at most one instance, and the host's main thread pumped on request.
+#pragma once
+
+#include "PluginLocation.h"
+#include "host/Host.h"
+
+#include <memory>
+#include <string>
+
+namespace aaxtool
+{
+
+// The plug-in's channel layouts, in the order it describes its components.
+enum class Layout
+{
+    Mono,       // 1 in, 1 out
+    MonoStereo, // 1 in, 2 out
+    Stereo,     // 2 in, 2 out
+};
+
+const char* layoutName(Layout layout);
+
+class PluginSession
+{
+public:
+    // Loads, starts and registers the module; fails with the host's message.
+    explicit PluginSession(const PluginChoice& choice);
+    ~PluginSession();
+    PluginSession(const PluginSession&) = delete;
+    PluginSession& operator=(const PluginSession&) = delete;
+
+    const aaxhost::CollectionRecord& description() const;
+    const PluginLocation& location() const { return *where; }
+    aaxhost::Host& host() { return pluginHost; }
+
+    // Creates and initialises the instance; fails when the plug-in reports that it could not
+    // load its core.
+    aaxhost::Instance& createInstance(Layout layout, float sampleRate);
+    aaxhost::Instance& instance();
+
+    // The host's main thread dispatching what is due (the module's message pump).
+    void pump();
+    // Pumps until the core's values have been resynchronised to the host once more (the core
+    // announced a display update) or `seconds` have passed; answers whether one happened.
+    bool waitForResync(double seconds);
+    // The core IDs of the instance's parameters (all but the master bypass).
+    int coreParameterCount();
+
+private:
+    int resyncsSeen();
+
+    std::unique_ptr<PluginLocation> where;
+    aaxhost::Host pluginHost;
+    aaxhost::Instance* current = nullptr;
+};
+
+} // namespace aaxtool

@@ -1,0 +1,34 @@
+#include "Progress.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace aaxtool
+{
+
+Progress::Progress() : enabled(isatty(STDERR_FILENO) == 1) {}
+
+Progress::~Progress()
+{
+    finish();
+}
+
+void Progress::update(const std::string& line)
+{
+    if (!enabled)
+        return;
+    std::fprintf(stderr, "\r\033[K%s", line.c_str());
+    std::fflush(stderr);
+    lineOpen = true;
+}
+
+void Progress::finish()
+{
+    if (!lineOpen)
+        return;
+    std::fprintf(stderr, "\r\033[K");
+    std::fflush(stderr);
+    lineOpen = false;
+}
+
+} // namespace aaxtool

@@ -1,0 +1,246 @@
+// aaxhost state show: what a saved state file holds, chunk by chunk.
+#include "Commands.h"
+#include "ControlsState.h"
+#include "CoreReader.h"
+#include "StateBlob.h"
+#include "StateChunks.h"
+#include "StateFile.h"
+#include "ToolError.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+namespace aaxtool
+{
+namespace
+{
+
+using nlohmann::json;
+
+// The core that can read a bank chunk: the one named, else the bundle's (when there is one).
+std::string readerCore(const PluginChoice& plugin)
+{
+    if (!plugin.core.empty())
+    {
+        if (!std::filesystem::is_regular_file(plugin.core))
+            throw ToolError("the core " + plugin.core + " does not exist or is not a file");
+        return plugin.core;
+    }
+    try
+    {
+        const std::string module = moduleInBundle(plugin.bundle.empty() ? defaultBundle() : plugin.bundle);
+        const auto core = std::filesystem::path(module).parent_path() / kCoreFileName;
+        return std::filesystem::is_regular_file(core) ? core.string() : std::string();
+    }
+    catch (const ToolError&)
+    {
+        if (!plugin.bundle.empty())
+            throw;
+        return {};
+    }
+}
+
+json headerJson(const aaxhost::Chunk& chunk)
+{
+    const auto* record = chunk.record();
+    return {{"id", aaxhost::fourCCText(chunk.id())},
+            {"name", chunk.name()},
+            {"version", record->fVersion},
+            {"size", record->fSize},
+            {"manufacturerID", aaxhost::fourCCText(record->fManufacturerID)},
+            {"productID", aaxhost::fourCCText(record->fProductID)},
+            {"pluginID", aaxhost::fourCCText(record->fPlugInID)}};
+}
+
+json controlsJson(const aaxhost::Chunk& chunk)
+{
+    json records = json::array();
+    for (const auto& record : decodeControlsState(chunk.data()))
+    {
+        json r = {{"id", record.id}, {"type", recordTypeName(record.type)}};
+        if (record.type == 'r')
+            r["value"] = record.text;
+        else
+            r["value"] = record.number;
+        records.push_back(r);
+    }
+    return records;
+}
+
+json blobJson(const aaxhost::Chunk& chunk, const std::string& corePath)
+{
+    const StateBlob blob = decodeStateBlob(chunk.data());
+    json out = {{"form", formName(blob.form)}, {"size", blob.size}};
+    if (blob.form != StateBlob::Form::Empty)
+        out["marker"] = blob.marker;
+    if (blob.form == StateBlob::Form::ParameterDump)
+    {
+        out["parameterCount"] = blob.parameterCount;
+        out["programCount"] = blob.programCount;
+        out["currentProgram"] = blob.currentProgram;
+        out["programs"] = json::array();
+        for (const auto& program : blob.programs)
+            out["programs"].push_back({{"name", program.name}, {"values", program.values}});
+        return out;
+    }
+    if (blob.form != StateBlob::Form::Chunk)
+        return out;
+    out["coreChunkSize"] = blob.coreChunk.size();
+    if (corePath.empty())
+    {
+        out["core"] = "no core to read the bank chunk with";
+        return out;
+    }
+    try
+    {
+        CoreReader reader(corePath);
+        if (!reader.loadBank(blob.coreChunk))
+        {
+            out["core"] = "the core " + corePath + " did not accept the bank chunk";
+            return out;
+        }
+        out["core"] = corePath;
+        out["parameterCount"] = reader.parameterCount();
+        out["programCount"] = reader.programCount();
+        out["currentProgram"] = reader.currentProgram();
+        json programs = json::array();
+        for (const auto& name : reader.programNames())
+            programs.push_back({{"name", name}});
+        out["programs"] = programs;
+        json values = json::array();
+        for (int p = 0; p < reader.parameterCount(); ++p)
+            values.push_back({{"name", reader.parameterName(p)},
+                              {"value", reader.parameter(p)},
+                              {"text", reader.parameterDisplay(p) + reader.parameterLabel(p)}});
+        out["currentValues"] = values;
+    }
+    catch (const ToolError& error)
+    {
+        out["core"] = error.what();
+    }
+    return out;
+}
+
+void printBlob(const json& blob)
+{
+    const std::string form = blob["form"];
+    std::cout << "  State blob: " << form << " form, " << blob["size"].get<std::size_t>() << " bytes";
+    if (blob.contains("marker"))
+    {
+        char marker[16];
+        std::snprintf(marker, sizeof(marker), "0x%04X", blob["marker"].get<uint32_t>());
+        std::cout << ", marker " << marker;
+    }
+    std::cout << "\n";
+    if (form == "empty")
+    {
+        std::cout << "  (written without a core; the plug-in ignores it when loading)\n";
+        return;
+    }
+    if (form == "chunk")
+    {
+        std::cout << "  Core bank chunk: " << blob["coreChunkSize"].get<std::size_t>() << " bytes\n";
+        if (!blob.contains("programCount"))
+        {
+            std::cout << "  Programs: unknown (" << blob["core"].get<std::string>() << ")\n";
+            return;
+        }
+        std::cout << "  Read by the core " << blob["core"].get<std::string>() << ":\n";
+    }
+    std::cout << "  Counts: " << blob["parameterCount"].get<int>() << " parameters, "
+              << blob["programCount"].get<int>() << " programs, current program "
+              << blob["currentProgram"].get<int>() << "\n  Programs:\n";
+    const int current = blob["currentProgram"];
+    int index = 0;
+    for (const auto& program : blob["programs"])
+    {
+        std::printf("    %2d%s %s", index, index == current ? "*" : " ",
+                    program["name"].get<std::string>().c_str());
+        if (program.contains("values"))
+        {
+            std::printf("  [");
+            const char* separator = "";
+            for (const auto& value : program["values"])
+            {
+                std::printf("%s%.4f", separator, value.get<double>());
+                separator = " ";
+            }
+            std::printf("]");
+        }
+        std::printf("\n");
+        ++index;
+    }
+    std::fflush(stdout);
+    if (blob.contains("currentValues"))
+    {
+        std::cout << "  Current program's values:\n";
+        for (const auto& value : blob["currentValues"])
+            std::printf("    %-16s %.4f  %s\n", value["name"].get<std::string>().c_str(),
+                        value["value"].get<double>(), value["text"].get<std::string>().c_str());
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+int runStateShow(const StateShowOptions& options)
+{
+    const auto chunks = readStateFile(options.file);
+    const std::string corePath = readerCore(options.plugin);
+    json out = {{"file", options.file}, {"chunks", json::array()}};
+    for (const auto& chunk : chunks)
+    {
+        json c = headerJson(chunk);
+        try
+        {
+            if (chunk.id() == kControlsChunkID)
+                c["records"] = controlsJson(chunk);
+            else if (chunk.id() == kStateChunkID)
+                c["stateBlob"] = blobJson(chunk, corePath);
+        }
+        catch (const ToolError& error)
+        {
+            throw ToolError("the state file " + options.file + " is damaged: chunk " +
+                            aaxhost::fourCCText(chunk.id()) + ": " + error.what());
+        }
+        out["chunks"].push_back(c);
+    }
+    if (options.json)
+    {
+        std::cout << out.dump(2) << "\n";
+        return 0;
+    }
+    std::cout << "State file " << options.file << ": " << chunks.size() << " chunks\n";
+    for (const auto& c : out["chunks"])
+    {
+        std::cout << "\nChunk " << c["id"].get<std::string>() << " \"" << c["name"].get<std::string>()
+                  << "\", version " << c["version"].get<int>() << ", " << c["size"].get<int>()
+                  << " data bytes\n"
+                  << "  Manufacturer " << c["manufacturerID"].get<std::string>() << ", product "
+                  << c["productID"].get<std::string>() << ", plug-in " << c["pluginID"].get<std::string>()
+                  << "\n";
+        if (c.contains("records"))
+        {
+            std::cout << "  Records (" << c["records"].size() << "):\n";
+            for (const auto& record : c["records"])
+            {
+                const std::string type = record["type"];
+                if (type == "text")
+                    std::printf("    %-15s %-6s \"%s\"\n", record["id"].get<std::string>().c_str(),
+                                type.c_str(), record["value"].get<std::string>().c_str());
+                else
+                    std::printf("    %-15s %-6s %.6g\n", record["id"].get<std::string>().c_str(),
+                                type.c_str(), record["value"].get<double>());
+            }
+            std::fflush(stdout);
+        }
+        if (c.contains("stateBlob"))
+            printBlob(c["stateBlob"]);
+    }
+    return 0;
+}
+
+} // namespace aaxtool

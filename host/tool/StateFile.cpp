@@ -1,0 +1,97 @@
+#include "StateFile.h"
+
+#include "ToolError.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace aaxtool
+{
+namespace
+{
+
+constexpr char kMagic[8] = {'A', 'A', 'X', 'S', 'T', 'A', 'T', 'E'};
+constexpr uint32_t kFormatVersion = 1;
+// No instance hands out more; a larger count means a damaged file.
+constexpr uint32_t kMaxChunks = 64;
+
+void putWord(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+uint32_t getWord(const std::vector<uint8_t>& bytes, std::size_t at)
+{
+    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
+           (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
+}
+
+} // namespace
+
+void writeStateFile(const std::string& path, const std::vector<aaxhost::Chunk>& chunks)
+{
+    std::vector<uint8_t> bytes(kMagic, kMagic + sizeof(kMagic));
+    putWord(bytes, kFormatVersion);
+    putWord(bytes, static_cast<uint32_t>(chunks.size()));
+    for (const auto& chunk : chunks)
+    {
+        // The header and the data fSize announces, with fSize stating exactly that.
+        auto record = chunk.bytes();
+        const auto data = chunk.data();
+        record.resize(AAX_kChunkHeaderSize);
+        const auto size = static_cast<int32_t>(data.size());
+        std::memcpy(record.data(), &size, sizeof(size));
+        record.insert(record.end(), data.begin(), data.end());
+        putWord(bytes, static_cast<uint32_t>(record.size()));
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush())
+        throw ToolError("cannot write the state file " + path);
+}
+
+std::vector<aaxhost::Chunk> readStateFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw ToolError("cannot open the state file " + path);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    const std::string damaged = "the state file " + path + " is damaged: ";
+    if (bytes.size() < 16 || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
+        throw ToolError("the file " + path + " is not a saved state (no AAXSTATE header)");
+    if (getWord(bytes, 8) != kFormatVersion)
+        throw ToolError("the state file " + path + " has format version " +
+                        std::to_string(getWord(bytes, 8)) + "; this tool reads version 1");
+    const uint32_t count = getWord(bytes, 12);
+    if (count > kMaxChunks)
+        throw ToolError(damaged + "it announces " + std::to_string(count) + " chunks");
+    std::vector<aaxhost::Chunk> chunks;
+    std::size_t position = 16;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (position + 4 > bytes.size())
+            throw ToolError(damaged + "chunk " + std::to_string(i) + " is missing");
+        const uint32_t length = getWord(bytes, position);
+        position += 4;
+        if (length < AAX_kChunkHeaderSize || length > bytes.size() - position)
+            throw ToolError(damaged + "chunk " + std::to_string(i) + " has a record length of " +
+                            std::to_string(length) + " bytes");
+        auto chunk = aaxhost::Chunk::fromBytes(bytes.data() + position, length);
+        if (chunk.record()->fSize < 0 ||
+            static_cast<uint32_t>(chunk.record()->fSize) != length - AAX_kChunkHeaderSize)
+            throw ToolError(damaged + "chunk " + aaxhost::fourCCText(chunk.id()) + " announces " +
+                            std::to_string(chunk.record()->fSize) + " data bytes in a record of " +
+                            std::to_string(length - AAX_kChunkHeaderSize));
+        chunks.push_back(std::move(chunk));
+        position += length;
+    }
+    if (position != bytes.size())
+        throw ToolError(damaged + std::to_string(bytes.size() - position) + " bytes follow the last chunk");
+    return chunks;
+}
+
+} // namespace aaxtool

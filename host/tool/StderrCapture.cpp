@@ -1,0 +1,46 @@
+#include "StderrCapture.h"
+
+#include <unistd.h>
+
+namespace aaxtool
+{
+
+StderrCapture::StderrCapture()
+{
+    std::fflush(stderr);
+    file = std::tmpfile();
+    if (file == nullptr)
+        return;
+    saved = dup(STDERR_FILENO);
+    if (saved < 0 || dup2(fileno(file), STDERR_FILENO) < 0)
+    {
+        std::fclose(file);
+        file = nullptr;
+    }
+}
+
+StderrCapture::~StderrCapture()
+{
+    const std::string rest = finish();
+    std::fputs(rest.c_str(), stderr);
+}
+
+std::string StderrCapture::finish()
+{
+    if (file == nullptr)
+        return {};
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        text.append(buffer, read);
+    std::fclose(file);
+    file = nullptr;
+    return text;
+}
+
+} // namespace aaxtool

@@ -1,0 +1,166 @@
+// aaxhost: a command-line front end over the stand-in AAX host, for the LKH Ombrette plug-in.
+#include "Commands.h"
+#include "ToolError.h"
+
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <iostream>
+
+using namespace aaxtool;
+
+namespace
+{
+
+void addPluginOptions(CLI::App* command, PluginChoice& plugin)
+{
+    command
+        ->add_option("--bundle", plugin.bundle,
+                     "The plug-in bundle (…/LKH Ombrette.aaxplugin); default: the one the build laid out")
+        ->type_name("DIR");
+    command
+        ->add_option("--core", plugin.core,
+                     "Run the plug-in over this VST 2.4 core, staged beside the module in a temporary bundle")
+        ->type_name("FILE");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Drives the LKH Ombrette AAX plug-in through the stand-in AAX host: describes it, lists its "
+                 "parameters, renders audio through it, shows saved states and opens its editor."};
+    app.name("aaxhost");
+    app.require_subcommand(1);
+
+    DescribeOptions describe;
+    auto* describeCommand =
+        app.add_subcommand("describe", "Register the plug-in and print its effect description");
+    addPluginOptions(describeCommand, describe.plugin);
+    describeCommand->add_flag("--json", describe.json, "Print JSON");
+
+    ParamsOptions params;
+    auto* paramsCommand = app.add_subcommand(
+        "params", "Create and initialise an instance; list its parameters and the core's programs");
+    addPluginOptions(paramsCommand, params.plugin);
+    paramsCommand->add_flag("--json", params.json, "Print JSON");
+
+    RenderOptions render;
+    auto* renderCommand = app.add_subcommand(
+        "render", "Render an audio file (WAV, AIFF, FLAC) through the plug-in and print a summary");
+    renderCommand->add_option("IN", render.input, "Input audio file (1 or 2 channels)")->required();
+    renderCommand
+        ->add_option("OUT", render.output, "Output audio file: .wav/.aif(f) as 32-bit float, .flac 24-bit")
+        ->required();
+    renderCommand->add_option(
+        "--layout", render.layout,
+        "mono, mono-stereo or stereo; default: mono-stereo for 1 channel, stereo for 2");
+    renderCommand->add_option("--block", render.blockSize, "Samples per block (default 512)")->type_name("N");
+    renderCommand
+        ->add_option(
+            "--set", render.settings,
+            "Set a parameter before rendering: ID (or name) = normalised value 0..1 or a value text; "
+            "repeatable")
+        ->type_name("ID=VALUE")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    renderCommand->add_option("--program", render.program, "Select the core's program N first")
+        ->type_name("N");
+    renderCommand->add_option("--midi", render.midi, "Standard MIDI file played into the plug-in's MIDI node")
+        ->type_name("FILE.mid");
+    renderCommand
+        ->add_option("--tempo", render.tempo, "Transport tempo in BPM, playing from the start (default 120)")
+        ->type_name("BPM");
+    renderCommand->add_flag("--bypass", render.bypass, "Render with the master bypass on");
+    renderCommand->add_option("--load-state", render.loadState, "Restore a saved state first")
+        ->type_name("FILE");
+    renderCommand->add_option("--save-state", render.saveState, "Save the state after rendering")
+        ->type_name("FILE");
+    renderCommand->add_option("--plot", render.plot, "Draw input, output and gain envelope into a PNG")
+        ->type_name("FILE.png");
+    renderCommand->add_flag("--json", render.json, "Print the summary as JSON");
+    addPluginOptions(renderCommand, render.plugin);
+
+    auto* stateCommand = app.add_subcommand("state", "Saved state files");
+    stateCommand->require_subcommand(1);
+    StateShowOptions stateShow;
+    auto* showCommand = stateCommand->add_subcommand(
+        "show", "Decode a saved state file: its chunks, the 'elck' records and the 'All ' state blob");
+    showCommand->add_option("FILE", stateShow.file, "State file written by render --save-state")->required();
+    showCommand->add_flag("--json", stateShow.json, "Print JSON");
+    addPluginOptions(showCommand, stateShow.plugin);
+
+    EditorOptions editor;
+    auto* editorCommand =
+        app.add_subcommand("editor", "Open the plug-in's editor in a window on the X display");
+    editorCommand->add_option("--screenshot", editor.screenshot, "Save a screenshot of the window at the end")
+        ->type_name("FILE.png");
+    editorCommand
+        ->add_option("--seconds", editor.seconds,
+                     "Keep the window open this long (default: until closed; 2 with --screenshot)")
+        ->type_name("N");
+    addPluginOptions(editorCommand, editor.plugin);
+
+    GenerateOptions generate;
+    auto* generateCommand =
+        app.add_subcommand("generate", "Write test material: a sine tone and a MIDI file");
+    generateCommand->add_option("--audio", generate.audio, "Audio file to write (.wav, .aif, .flac)")
+        ->type_name("FILE");
+    generateCommand->add_option("--midi", generate.midi, "MIDI file of regular note-ons to write")
+        ->type_name("FILE");
+    generateCommand->add_option("--seconds", generate.seconds, "Length (default 4)");
+    generateCommand->add_option("--frequency", generate.frequency, "Sine frequency in Hz (default 440)");
+    generateCommand->add_option("--amplitude", generate.amplitude, "Sine amplitude (default 0.5)");
+    generateCommand->add_option("--rate", generate.sampleRate, "Sample rate in Hz (default 48000)");
+    generateCommand->add_option("--channels", generate.channels, "1 or 2 (default 1)");
+    generateCommand->add_option("--tempo", generate.tempo, "MIDI file tempo in BPM (default 120)");
+    generateCommand->add_option("--note-every", generate.noteEvery, "Beats between note-ons (default 1)");
+
+    try
+    {
+        app.parse(argc, argv);
+    }
+    catch (const CLI::ParseError& error)
+    {
+        if (error.get_exit_code() == 0)
+            return app.exit(error);
+        const std::string first = argc > 1 ? argv[1] : "";
+        bool known = false;
+        for (const auto* command : app.get_subcommands({}))
+            known = known || command->get_name() == first;
+        if (!first.empty() && first[0] != '-' && !known)
+            std::cerr << "aaxhost: error: unknown subcommand '" << first
+                      << "' (describe, params, render, state, editor, generate; see aaxhost --help)\n";
+        else
+            std::cerr << "aaxhost: error: " << error.what() << " (see aaxhost " << (known ? first + " " : "")
+                      << "--help)\n";
+        return 2;
+    }
+
+    try
+    {
+        if (describeCommand->parsed())
+            return runDescribe(describe);
+        if (paramsCommand->parsed())
+            return runParams(params);
+        if (renderCommand->parsed())
+            return runRender(render);
+        if (showCommand->parsed())
+            return runStateShow(stateShow);
+        if (editorCommand->parsed())
+            return runEditor(editor);
+        if (generateCommand->parsed())
+            return runGenerate(generate);
+    }
+    catch (const ToolError& error)
+    {
+        std::cerr << "aaxhost: error: " << error.what() << "\n";
+        return 1;
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "aaxhost: error: " << error.what() << "\n";
+        return 1;
+    }
+    return 1;
+}

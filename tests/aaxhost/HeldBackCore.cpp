@@ -1,0 +1,94 @@
+// A one-parameter gain core that keeps its state in a bank chunk and never calls
+// audioMasterUpdateDisplay: the plug-in's processor never resynchronises it, so host values never
+// reach it, and its state has no parameter-dump form to carry them instead.
+#include "core_host/VstOpcodes.h"
+#include "platform/Export.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+struct HeldBackCore
+{
+    AEffect effect{};
+    float gain = 1.0f;
+};
+
+VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float)
+{
+    auto* core = static_cast<HeldBackCore*>(effect->object);
+    switch (opcode)
+    {
+    case effClose:
+    {
+        std::unique_ptr<HeldBackCore> closing(core); // the host's last call
+        return 1;
+    }
+    case effGetParamName:
+        if (index == 0)
+            std::snprintf(static_cast<char*>(ptr), 32, "Gain");
+        return 0;
+    case effGetParamDisplay:
+        if (index == 0)
+            std::snprintf(static_cast<char*>(ptr), 17, "%.2f", static_cast<double>(core->gain));
+        return 0;
+    case effGetProgramName:
+        std::snprintf(static_cast<char*>(ptr), 24, "Only");
+        return 0;
+    case effGetChunk:
+        *static_cast<void**>(ptr) = &core->gain;
+        return sizeof(core->gain);
+    case effSetChunk:
+        if (value != sizeof(core->gain) || ptr == nullptr)
+            return 0;
+        std::memcpy(&core->gain, ptr, sizeof(core->gain));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void setParameter(AEffect* effect, VstInt32 index, float value)
+{
+    if (index == 0)
+        static_cast<HeldBackCore*>(effect->object)->gain = value;
+}
+
+float getParameter(AEffect* effect, VstInt32 index)
+{
+    return index == 0 ? static_cast<HeldBackCore*>(effect->object)->gain : 0.0f;
+}
+
+void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
+{
+    const float gain = static_cast<HeldBackCore*>(effect->object)->gain;
+    for (int channel = 0; channel < 2; ++channel)
+        for (VstInt32 i = 0; i < frames; ++i)
+            outputs[channel][i] = inputs[channel][i] * gain;
+}
+
+} // namespace
+
+OMBRETTE_EXPORT AEffect* heldBackCoreMain(audioMasterCallback host) __asm__("main");
+
+AEffect* heldBackCoreMain(audioMasterCallback)
+{
+    auto owned = std::make_unique<HeldBackCore>();
+    HeldBackCore* core = owned.get();
+    AEffect& effect = core->effect;
+    effect.magic = 0x56737450;
+    effect.dispatcher = &dispatch;
+    effect.setParameter = &setParameter;
+    effect.getParameter = &getParameter;
+    effect.processReplacing = &processReplacing;
+    effect.numPrograms = 1;
+    effect.numParams = 1;
+    effect.numInputs = 2;
+    effect.numOutputs = 2;
+    effect.flags = effFlagsCanReplacing | effFlagsProgramChunks;
+    effect.object = owned.release(); // freed on effClose
+    return &effect;
+}

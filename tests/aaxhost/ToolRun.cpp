@@ -1,0 +1,109 @@
+#include "ToolRun.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string contents(const fs::path& path)
+{
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+ToolFolder::ToolFolder()
+{
+    static std::atomic<int> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    root = (fs::temp_directory_path() / ("aaxhost-test-" + std::to_string(getpid()) + "-" +
+                                         std::to_string(stamp) + "-" + std::to_string(counter++)))
+               .string();
+    fs::create_directories(fs::path(root) / "tmp");
+}
+
+ToolFolder::~ToolFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+std::string ToolFolder::path(const std::string& name) const
+{
+    return (fs::path(root) / name).string();
+}
+
+std::vector<std::string> ToolFolder::files() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root))
+        if (entry.path().filename() != "tmp" && entry.path().filename() != "stdout" &&
+            entry.path().filename() != "stderr")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> ToolFolder::leftovers() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(root) / "tmp"))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+ToolResult ToolFolder::run(const std::vector<std::string>& arguments, const std::string& prefix) const
+{
+    std::ostringstream command;
+    command << "cd " << quoted(root) << " && TMPDIR=" << quoted(path("tmp")) << " " << prefix << " "
+            << quoted(AAXHOST_TOOL);
+    for (const auto& argument : arguments)
+        command << ' ' << quoted(argument);
+    command << " >" << quoted(path("stdout")) << " 2>" << quoted(path("stderr")) << " </dev/null";
+    const int status = std::system(command.str().c_str());
+    ToolResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = contents(path("stdout"));
+    result.err = contents(path("stderr"));
+    return result;
+}
+
+std::string testCore()
+{
+    return AAXHOST_TEST_CORE;
+}
+
+std::string heldBackCore()
+{
+    return AAXHOST_HELD_BACK_CORE;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line))
+        out.push_back(line);
+    return out;
+}
