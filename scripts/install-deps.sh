@@ -8,6 +8,7 @@ packages=(
     juce-modules-source-data
     zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libx11-dev libxext-dev libcairo2-dev
     clang libclang-rt-14-dev
+    libsndfile1-dev libcli11-dev nlohmann-json3-dev
 )
 # The Windows x64 build (mingw-w64 with the posix thread model) and its test run under Wine.
 windows_packages=(
