@@ -526,3 +526,34 @@ TEST(PluginFailures, ExceptionInsideTheDescriptionIsCaughtAtTheEntryPoint)
     IACFUnknown* definition = nullptr;
     EXPECT_EQ(registerPlugin(&lying, &definition), static_cast<acfRESULT>(0x8000FFFF));
 }
+
+TEST(PluginEntryPoints, AnswerAsTheHostExpects)
+{
+    StagedBundle bundle(StagedBundle::testCore("main"));
+    aaxhost::Host host;
+    ASSERT_TRUE(host.load(bundle.modulePath()));
+    const auto& module = host.bundle();
+
+    uint64_t version = 0;
+    EXPECT_EQ(module.symbol<ACFGetSDKVersionProc>(acfentry::kGetSDKVersion)(&version), 0);
+    EXPECT_EQ(version, 0x00000201007756BFull);
+
+    void* factory = &version;
+    EXPECT_EQ(module.symbol<ACFGetClassFactoryProc>(acfentry::kGetClassFactory)(
+                  host.hostUnknown(), IID_IACFUnknown, IID_IACFUnknown, &factory),
+              -20009);
+    EXPECT_EQ(factory, nullptr);
+
+    IACFUnknown* component = reinterpret_cast<IACFUnknown*>(&version);
+    EXPECT_EQ(module.symbol<ACFRegisterComponentProc>(acfentry::kRegisterComponent)(host.hostUnknown(), 0,
+                                                                                    &component),
+              0);
+    EXPECT_EQ(component, nullptr);
+
+    // Start-up keeps the first host services: traces reach the host that started the module.
+    ASSERT_TRUE(host.startUp());
+    EXPECT_EQ(module.symbol<ACFStartupProc>(acfentry::kStartup)(nullptr), 0) << "null: the services go";
+    EXPECT_EQ(module.symbol<ACFShutdownProc>(acfentry::kShutdown)(nullptr), 0)
+        << "and a second shut-down is harmless";
+    EXPECT_EQ(module.symbol<ACFCanUnloadNowProc>(acfentry::kCanUnloadNow)(nullptr), 0);
+}
