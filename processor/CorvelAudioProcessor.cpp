@@ -33,6 +33,7 @@ CorvelAudioProcessor::CorvelAudioProcessor()
         return;
 
     setLatencySamples(core.coreEffect->initialDelay);
+    corePointers.configure(core.coreEffect->numInputs, core.coreEffect->numOutputs);
 
     const int numParams = std::max(0, core.coreEffect->numParams);
     valueTexts.reserve(static_cast<std::size_t>(numParams));
@@ -105,6 +106,7 @@ void CorvelAudioProcessor::prepareToPlay(double, int)
     setCoreSampleRate(static_cast<float>(getSampleRate()));
     setCoreBlockSize(getBlockSize());
     resumeCore();
+    corePointers.prepare(getBlockSize());
 }
 
 void CorvelAudioProcessor::releaseResources() {}

@@ -2,6 +2,7 @@
 // processor operation to the core through the VST 2.4 interface.
 #pragma once
 
+#include "CoreChannelPointers.h"
 #include "JuceBridge.h"
 #include "core_host/CoreLoader.h"
 #include "core_host/VstRecords.h"
@@ -135,6 +136,7 @@ private:
     VstEvents* eventBlock = nullptr;
     std::unique_ptr<std::uint64_t[]> eventBlockStorage;
     std::unique_ptr<VstMidiEvent[]> eventRecords;
+    CoreChannelPointers corePointers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvelAudioProcessor)
 };

@@ -42,13 +42,11 @@ void CorvelAudioProcessor::processBlock(juce::AudioSampleBuffer& buffer, juce::M
     if (bufferChannels == 0)
         return; // no channel to hand to the core
     const int second = bufferChannels > 1 ? 1 : 0;
-    float* channel0 = buffer.getWritePointer(0);
-    float* channel1 = buffer.getWritePointer(second);
-    float* inputs[4] = {channel0, numInputs >= 2 ? channel1 : channel0, channel0, channel0};
-    float* outputs[2] = {channel0, numOutputs >= 2 ? channel1 : channel0};
+    corePointers.bind(buffer.getWritePointer(0), buffer.getWritePointer(second), numInputs >= 2,
+                      numOutputs >= 2, numSamples);
 
     if (AEffect* effect = core.coreEffect)
-        effect->processReplacing(effect, inputs, outputs, numSamples);
+        effect->processReplacing(effect, corePointers.inputs(), corePointers.outputs(), numSamples);
 }
 
 VstTimeInfo* CorvelAudioProcessor::getTimeInfo()

@@ -9,11 +9,12 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libx11-dev libxext-dev libcairo2-dev
     clang libclang-rt-14-dev
     libsndfile1-dev libcli11-dev nlohmann-json3-dev
+    xvfb xauth
 )
 # The Windows x64 build (mingw-w64 with the posix thread model) and its test run under Wine.
 windows_packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
-    wine wine64 xvfb xauth
+    wine wine64
 )
 if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
     packages+=("${windows_packages[@]}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The whole test suite: set-up, build both targets, then every test through CTest — the Linux
-# suite natively, the Windows suite under Wine on a virtual display (Wine needs one to create
-# JUCE's message window). OMBRETTE_SKIP_WINDOWS=1 runs the Linux suite alone.
+# The whole test suite: set-up, build both targets, then every test through CTest, each suite on a
+# virtual display: the Linux suite natively (its editor tests open real X11 windows), the Windows
+# suite under Wine (Wine needs a display to create JUCE's message window). OMBRETTE_SKIP_WINDOWS=1 runs the Linux suite alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,7 +9,7 @@ scripts/build.sh
 jobs=$(nproc)
 
 echo "== Linux suite"
-ctest --test-dir build --output-on-failure -j"$jobs"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs"
 
 if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
     echo "== Windows suite (Wine)"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -434,4 +435,45 @@ TEST_F(ProcessorBlocks, WithoutACoreTheAudioPassesThroughApartFromTheClearedOutp
     EXPECT_EQ(processor->getTimeInfo()->tempo, 140.0);
     EXPECT_EQ(processor->getTimeInfo()->flags, 0x603);
     EXPECT_TRUE(core.log.calls().empty());
+}
+
+// A core that declares more channels than the fixed pointer arrays carry reads silence from the
+// extra inputs and writes its extra outputs into scratch, never through missing entries.
+TEST(ProcessorWideCore, ExtraChannelsUseScratchBuffers)
+{
+    ProcessorFixture fixture;
+    fixture.core.log.shape = [](AEffect& effect)
+    {
+        effect.numInputs = 6;
+        effect.numOutputs = 5;
+    };
+    auto& processor = fixture.build();
+    processor.setPlayConfigDetails(2, 2, 48000.0, 64);
+    processor.prepareToPlay(48000.0, 64);
+    for (int samples : {64, 300}) // the second block is longer than prepared
+    {
+        juce::AudioBuffer<float> buffer(2, samples);
+        for (int i = 0; i < samples; ++i)
+        {
+            buffer.setSample(0, i, 0.5f);
+            buffer.setSample(1, i, -0.25f);
+        }
+        juce::MidiBuffer midi;
+        processor.processBlock(buffer, midi);
+        EXPECT_EQ(buffer.getSample(0, samples - 1), 0.5f);
+        EXPECT_EQ(buffer.getSample(1, samples - 1), -0.25f);
+    }
+    const auto calls = fixture.core.log.calls();
+    const auto last =
+        std::find_if(calls.rbegin(), calls.rend(),
+                     [](const RecordedCall& call) { return call.kind == TestCoreCall::processReplacing; });
+    ASSERT_NE(last, calls.rend());
+    auto** inputs = static_cast<float**>(last->ptr);
+    auto** outputs = static_cast<float**>(last->outputs);
+    EXPECT_EQ(inputs[2], inputs[0]) << "the fixed entries stay as they are";
+    EXPECT_EQ(inputs[3], inputs[0]);
+    EXPECT_NE(inputs[4], inputs[0]);
+    EXPECT_EQ(inputs[4][299], 0.0f) << "extra inputs are silent";
+    EXPECT_NE(outputs[2], outputs[0]);
+    EXPECT_NE(outputs[2], outputs[1]);
 }

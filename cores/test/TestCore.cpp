@@ -4,6 +4,7 @@
 #include "core_host/VstOpcodes.h"
 #include "platform/Export.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -146,10 +147,19 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
 {
     record(TestCoreCall::processReplacing, effect, 0, 0, sampleFrames, inputs, 0.0f, outputs);
     script().onProcess(effect, owner(effect).host, sampleFrames);
+    // Every declared output is written, from the input of the same number (or the last one), so a
+    // core shaped with more channels touches every entry of both arrays.
     const float gain = script().gain();
-    for (int channel = 0; channel < 2; ++channel)
+    const int numInputs = std::max(effect->numInputs, 1);
+    for (int channel = 0; channel < effect->numOutputs; ++channel)
+    {
+        const float* input = inputs[std::min(channel, numInputs - 1)];
         for (VstInt32 i = 0; i < sampleFrames; ++i)
-            outputs[channel][i] = inputs[channel][i] * gain;
+            outputs[channel][i] = input[i] * gain;
+    }
+    static volatile float inputSink = 0.0f;
+    for (int channel = effect->numOutputs; channel < numInputs && sampleFrames > 0; ++channel)
+        inputSink = inputSink + inputs[channel][sampleFrames - 1];
 }
 
 [[maybe_unused]] AEffect* createEffect(audioMasterCallback host, VstInt32 entryKind)

@@ -1,5 +1,6 @@
 // aaxhost editor: the plug-in's editor in a native window, woken as a host's idle wakes it.
 #include "Commands.h"
+#include "Interruption.h"
 #include "OutputFile.h"
 #include "PluginSession.h"
 #include "ToolError.h"
@@ -57,6 +58,7 @@ int runEditor(const EditorOptions& options)
         std::chrono::steady_clock::now() + std::chrono::duration<double>(std::min(seconds, 1e9));
     while (std::chrono::steady_clock::now() < deadline && window->processEvents())
     {
+        stopIfInterrupted();
         check(instance.editor()->timerWakeup(), "the editor's idle failed");
         session.pump();
         // The editor asks for another size through the view container.

@@ -1,6 +1,7 @@
 #include "PluginSession.h"
 
 #include "HostString.h"
+#include "Interruption.h"
 #include "StderrCapture.h"
 #include "ToolError.h"
 #include "aax_client/MessagePump.h"
@@ -144,6 +145,7 @@ bool PluginSession::waitForResync(double seconds)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline)
     {
+        stopIfInterrupted();
         pump();
         if (resyncsSeen() > before)
             return true;

@@ -113,9 +113,9 @@ void checkOptions(const RenderOptions& options)
 std::string joinedIds(const std::vector<ParameterSetting>& settings, AAX_IACFEffectParameters_V2& effect)
 {
     std::string text;
+    const auto rows = readParameters(effect);
     for (const auto& setting : settings)
     {
-        const auto rows = readParameters(effect);
         const auto& name = rows[static_cast<std::size_t>(setting.index)].name;
         text += (text.empty() ? "" : ", ") + setting.id + " (" + name + ")";
     }

@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "Interruption.h"
 #include "ToolError.h"
 
 #include <chrono>
@@ -59,6 +60,7 @@ RenderResult render(aaxhost::Instance& instance, const Audio& audio, const Rende
     const auto started = std::chrono::steady_clock::now();
     for (int64_t start = 0; start < frames; start += settings.blockSize)
     {
+        stopIfInterrupted();
         const int64_t length = std::min<int64_t>(settings.blockSize, frames - start);
         const auto count = static_cast<std::size_t>(length);
         for (std::size_t c = 0; c < result.input.channels.size(); ++c)

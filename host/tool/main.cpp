@@ -1,5 +1,6 @@
 // aaxhost: a command-line front end over the stand-in AAX host, for the LKH Ombrette plug-in.
 #include "Commands.h"
+#include "Interruption.h"
 #include "ToolError.h"
 
 #include <CLI/CLI.hpp>
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    catchInterruptions();
     try
     {
         if (describeCommand->parsed())

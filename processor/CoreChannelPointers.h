@@ -1,0 +1,33 @@
+// The channel pointer arrays handed to the core's processReplacing. Their first entries are fixed:
+// four inputs (channel 0, channel 1 or 0, channel 0, channel 0) and two outputs (channel 0,
+// channel 1 or 0). A core that declares more inputs or outputs than that would read or write
+// through entries that are not there; those entries point at scratch buffers instead: silence in,
+// discarded out, allocated when the processor is prepared, not per block.
+#pragma once
+
+#include <vector>
+
+class CoreChannelPointers
+{
+public:
+    static constexpr int fixedInputs = 4;
+    static constexpr int fixedOutputs = 2;
+
+    // The core's declared counts, read once when it is bound.
+    void configure(int coreInputs, int coreOutputs);
+    // Room in the scratch buffers for blocks of this length.
+    void prepare(int maxSamples);
+    // Fills the arrays for one block of the buffer's channels 0 and 1.
+    void bind(float* channel0, float* channel1, bool twoInputs, bool twoOutputs, int numSamples);
+
+    float** inputs() { return inputPointers.data(); }
+    float** outputs() { return outputPointers.data(); }
+
+private:
+    int extraInputs = 0;
+    int extraOutputs = 0;
+    std::vector<float*> inputPointers = std::vector<float*>(fixedInputs, nullptr);
+    std::vector<float*> outputPointers = std::vector<float*>(fixedOutputs, nullptr);
+    std::vector<float> silence;
+    std::vector<float> discarded;
+};
