@@ -25,6 +25,9 @@ constexpr const char* kMasterBypassName = "Master Bypass";
 constexpr int kNameLength = 31;
 constexpr int kShortNameLength = 4;
 constexpr int kUnitBufferSize = 64;
+// The core writes its label into a text-sized buffer, however long the label it writes; the unit
+// keeps the first characters that fit its own 64 bytes.
+constexpr int kCoreTextBufferSize = 1024;
 constexpr uint32_t kContinuousSteps = 100;
 constexpr int32_t kTypeDiscrete = 0;
 constexpr int32_t kTypeContinuous = 1;
@@ -142,7 +145,7 @@ void JuceAAX_Processor::addCoreParameters()
     for (int i = 0; i < count; ++i)
     {
         const int steps = processor->getParameterNumSteps(i);
-        char unit[kUnitBufferSize] = {};
+        char unit[kCoreTextBufferSize] = {};
         processor->getCoreParameterLabel(i, unit);
         unit[kUnitBufferSize - 1] = '\0';
 

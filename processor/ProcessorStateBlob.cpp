@@ -113,15 +113,18 @@ void CorvelAudioProcessor::setStateInformation(const void* data, int sizeInBytes
 
     if (marker == chunkFormMarker && (core.coreEffect->flags & effFlagsProgramChunks) != 0)
     {
-        // The chunk form holds no program number: the processor's own is re-selected below.
+        // The bank chunk is the core's whole state, its current program included. Selecting a
+        // program after it would make many cores reload that program over the state just restored
+        // (the saved sound lost, or the program the processor knew before instead of the saved
+        // one), so the processor takes the core's own program instead.
         dispatch(effSetChunk, 0, sizeInBytes - kTrailerSize, const_cast<juce::uint8*>(bytes));
-    }
-    else
-    {
-        currentProgram.store(readBigEndianInt(bytes + sizeInBytes - 4), std::memory_order_relaxed);
-        loadParameterDump(bytes, sizeInBytes);
+        stateLoading.store(false, std::memory_order_relaxed);
+        currentProgram.store(static_cast<int>(dispatch(effGetProgram)), std::memory_order_relaxed);
+        return;
     }
 
+    currentProgram.store(readBigEndianInt(bytes + sizeInBytes - 4), std::memory_order_relaxed);
+    loadParameterDump(bytes, sizeInBytes);
     stateLoading.store(false, std::memory_order_relaxed);
     setCurrentProgram(currentProgram.load(std::memory_order_relaxed));
 }

@@ -10,6 +10,8 @@ packages=(
     clang libclang-rt-14-dev
     libsndfile1-dev libcli11-dev nlohmann-json3-dev
     xvfb xauth
+    # Real third-party VST 2.4 cores the end-to-end suite and `aaxhost validate` run over.
+    amsynth dpf-plugins-vst
 )
 # The Windows x64 build (mingw-w64 with the posix thread model) and its test run under Wine.
 windows_packages=(

@@ -193,10 +193,11 @@ TEST_F(ProcessorState, ChunkFormIsTheCoresChunkFollowedByTwo0x3000Words)
     EXPECT_EQ(core.log.opcodes(), (std::vector<VstInt32>{effGetChunk, effGetProgram, effGetChunk}));
 }
 
-TEST_F(ProcessorState, ChunkBlobLoadsAsTheChunkThenReselectsTheProgramTheProcessorKnew)
+TEST_F(ProcessorState, ChunkBlobLoadsAsTheChunkAndKeepsTheProgramTheCoreRestored)
 {
     auto& processor = buildChunkCore();
-    // The core moves to program 2 by itself; the processor learns it from a resync.
+    // The processor knows program 2 from a resync; the chunk then restores the core onto program 5,
+    // which a program selection after it would undo.
     AEffect* effect = processor.getCoreEffect();
     effect->dispatcher(effect, effSetProgram, 0, 2, nullptr, 0.0f);
     callHost(audioMasterUpdateDisplay);
@@ -209,6 +210,14 @@ TEST_F(ProcessorState, ChunkBlobLoadsAsTheChunkThenReselectsTheProgramTheProcess
     blob.insert(blob.end(), kChunkTrailer.begin(), kChunkTrailer.end());
     core.log.clear();
     listener.clear();
+    core.log.dispatchHook = [](AEffect*, audioMasterCallback, VstInt32 opcode, VstInt32, VstIntPtr, void*,
+                               float, VstIntPtr& result)
+    {
+        if (opcode != effGetProgram)
+            return false;
+        result = 5;
+        return true;
+    };
     load(blob);
 
     const auto calls = core.log.calls();
@@ -218,8 +227,8 @@ TEST_F(ProcessorState, ChunkBlobLoadsAsTheChunkThenReselectsTheProgramTheProcess
     EXPECT_EQ(calls[0].value, 1000) << "the trailer is not part of the chunk";
     EXPECT_EQ(calls[0].ptr, blob.data());
     EXPECT_EQ(calls[0].text, std::string(blob.begin(), blob.begin() + 1000));
-    EXPECT_EQ(calls[1].opcode, effSetProgram);
-    EXPECT_EQ(calls[1].value, 2);
+    EXPECT_EQ(calls[1].opcode, effGetProgram) << "no program is selected over the restored chunk";
+    EXPECT_EQ(processor.getCurrentProgram(), 5);
     EXPECT_TRUE(listener.events().empty()) << "loading does not notify the listeners";
 
     // The core stored the chunk: the next save gives the same blob back.
@@ -460,7 +469,8 @@ TEST_F(ProcessorState, ResyncFallingDueDuringALoadIsDropped)
         Bytes blob = threeByTwoDump(chunks ? 0x3000 : 0x2001, 1);
         load(blob);
         EXPECT_TRUE(listener.events().empty());
-        EXPECT_TRUE(opcodeCalls(core.log, effGetProgram).empty());
+        // After a chunk the load itself asks the core for its program; the resync asked nothing.
+        EXPECT_EQ(opcodeCalls(core.log, effGetProgram).size(), chunks ? 1u : 0u);
         EXPECT_TRUE(processor.isForwardingSuspended()) << "the dropped resync did not run";
 
         core.log.dispatchHook = nullptr;

@@ -4,6 +4,7 @@
 
 #include "PluginLocation.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,16 @@ struct EditorOptions
     double seconds = -1.0; // negative: until the window is closed (2 s with --screenshot)
 };
 int runEditor(const EditorOptions& options);
+
+struct ValidateOptions
+{
+    PluginChoice plugin;
+    uint32_t seed = 1;
+    double timeout = 120.0; // seconds per check
+    std::string check;      // one check, in this process
+    bool json = false;
+};
+int runValidate(const ValidateOptions& options);
 
 struct GenerateOptions
 {

@@ -4,6 +4,8 @@
 #include "core_host/VstOpcodes.h"
 #include "platform/ProcAddress.h"
 
+#include <cstring>
+
 namespace aaxtool
 {
 namespace
@@ -25,10 +27,13 @@ CoreReader::CoreReader(const std::string& corePath)
     if (library == nullptr)
         throw ToolError("cannot load the core " + corePath + " (code " + std::to_string(GetLastError()) +
                         ")");
-    auto entry = platform::procAddress<VstPluginEntry>(library, "main");
-    if (entry == nullptr)
-        entry = platform::procAddress<VstPluginEntry>(library, "Main");
-    effect = entry != nullptr ? entry(&readerCallback) : nullptr;
+    auto entryPoint = platform::procAddress<VstPluginEntry>(library, "main");
+    if (entryPoint == nullptr)
+    {
+        entryPoint = platform::procAddress<VstPluginEntry>(library, "Main");
+        entry = "Main";
+    }
+    effect = entryPoint != nullptr ? entryPoint(&readerCallback) : nullptr;
     if (effect == nullptr)
     {
         FreeLibrary(library);
@@ -92,6 +97,23 @@ std::string CoreReader::parameterLabel(int index)
 float CoreReader::parameter(int index)
 {
     return effect->getParameter(effect, index);
+}
+
+void CoreReader::setParameter(int index, float value)
+{
+    effect->setParameter(effect, index, value);
+}
+
+std::string CoreReader::parameterDisplay(int index, bool& terminated)
+{
+    // A filled buffer shows whether the core ended its text inside it.
+    char buffer[1024];
+    std::memset(buffer, 'x', sizeof(buffer));
+    buffer[0] = '\0';
+    effect->dispatcher(effect, effGetParamDisplay, index, 0, buffer, 0.0f);
+    terminated = std::memchr(buffer, '\0', sizeof(buffer)) != nullptr;
+    buffer[sizeof(buffer) - 1] = '\0';
+    return buffer;
 }
 
 std::string CoreReader::text(int32_t opcode, int32_t index)

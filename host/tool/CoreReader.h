@@ -22,6 +22,9 @@ public:
     CoreReader(const CoreReader&) = delete;
     CoreReader& operator=(const CoreReader&) = delete;
 
+    const AEffect& record() const { return *effect; }
+    // "main" or "Main": the entry the record came from.
+    const char* entryName() const { return entry; }
     int parameterCount() const { return effect->numParams; }
     int programCount() const { return effect->numPrograms; }
     bool usesChunks() const;
@@ -35,12 +38,16 @@ public:
     std::string parameterDisplay(int index);
     std::string parameterLabel(int index);
     float parameter(int index);
+    void setParameter(int index, float value);
+    // The display text, and whether the core ended it inside the 1024-byte buffer.
+    std::string parameterDisplay(int index, bool& terminated);
 
 private:
     std::string text(int32_t opcode, int32_t index);
 
     HMODULE library = nullptr;
     AEffect* effect = nullptr;
+    const char* entry = "main";
 };
 
 } // namespace aaxtool

@@ -14,6 +14,8 @@ constexpr int32_t kTextRoom = 64;
 constexpr int32_t kNoUnitRoom = 1;
 constexpr int32_t kShortNameLength = 4;
 constexpr int32_t kContinuousType = 1;
+constexpr int kTextSteps = 101;
+constexpr const char* kBypassID = "MasterBypassID";
 
 } // namespace
 
@@ -50,6 +52,27 @@ std::vector<ParameterRow> readParameters(AAX_IACFEffectParameters_V2& effect)
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+const char* const kNoValueTextsNote =
+    "the core produced no display texts: every parameter shows the same text at every value (a core "
+    "that builds its processing only when a host opens it answers so, and this plug-in never opens its "
+    "core), so its values and texts say nothing";
+
+bool coreShowsValueTexts(AAX_IACFEffectParameters_V2& effect, const std::vector<ParameterRow>& rows)
+{
+    bool anyCoreParameter = false;
+    for (const auto& row : rows)
+    {
+        if (row.id == kBypassID)
+            continue;
+        anyCoreParameter = true;
+        const std::string first = valueText(effect, row.id, 0.0);
+        for (int step = 1; step < kTextSteps; ++step)
+            if (valueText(effect, row.id, step / 100.0) != first)
+                return true;
+    }
+    return !anyCoreParameter;
 }
 
 } // namespace aaxtool

@@ -25,6 +25,14 @@ struct ParameterRow
 
 std::vector<ParameterRow> readParameters(AAX_IACFEffectParameters_V2& effect);
 
+// False when no core parameter's text follows its value: each shows one and the same text (at
+// most its unit) at every one of the 101 steps. A core that builds its processing only when a host
+// opens it answers so, and this plug-in never opens its core.
+bool coreShowsValueTexts(AAX_IACFEffectParameters_V2& effect, const std::vector<ParameterRow>& rows);
+
+// What the tool says of such a core, in one sentence.
+extern const char* const kNoValueTextsNote;
+
 // The plug-in's text for a normalised value; `withUnit` false leaves the unit out.
 std::string valueText(AAX_IACFEffectParameters_V2& effect, const std::string& id, double value,
                       bool withUnit = true);

@@ -16,10 +16,11 @@ int runParams(const ParamsOptions& options)
     auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
     const auto rows = readParameters(*instance.effect());
     const auto programs = programsOf(decodeStateBlob(saveStateBlob(instance)), session.location().corePath());
+    const bool valueTexts = coreShowsValueTexts(*instance.effect(), rows);
     if (options.json)
-        std::cout << parametersJson(rows, programs).dump(2) << "\n";
+        std::cout << parametersJson(rows, programs, valueTexts).dump(2) << "\n";
     else
-        printParameters(std::cout, rows, programs);
+        printParameters(std::cout, rows, programs, valueTexts);
     return 0;
 }
 

@@ -5,11 +5,17 @@
 namespace aaxtool
 {
 
-nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const ProgramList& programs)
+nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const ProgramList& programs,
+                              bool valueTexts)
 {
     nlohmann::json out;
+    out["valueTexts"] = valueTexts;
+    if (!valueTexts)
+        out["note"] = kNoValueTextsNote;
     out["parameters"] = nlohmann::json::array();
     for (const auto& row : rows)
+    {
+        const bool shown = valueTexts || row.id == "MasterBypassID";
         out["parameters"].push_back({{"index", row.index},
                                      {"id", row.id},
                                      {"name", row.name},
@@ -17,25 +23,33 @@ nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const Progr
                                      {"kind", row.twoState ? "two-state" : "continuous"},
                                      {"steps", row.steps},
                                      {"automatable", row.automatable},
-                                     {"value", row.value},
-                                     {"text", row.text}});
+                                     {"value", shown ? nlohmann::json(row.value) : nlohmann::json()},
+                                     {"text", shown ? nlohmann::json(row.text) : nlohmann::json()}});
+    }
     out["programs"] = {{"source", programs.source}, {"current", programs.current}, {"names", programs.names}};
     return out;
 }
 
-void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows, const ProgramList& programs)
+void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows, const ProgramList& programs,
+                     bool valueTexts)
 {
     char line[256];
+    if (!valueTexts)
+        out << "Note: " << kNoValueTextsNote << ".\n";
     out << "Parameters (" << rows.size() << "):\n";
     std::snprintf(line, sizeof(line), "  %-3s %-15s %-20s %-6s %-11s %5s %-5s %-8s %s\n", "#", "ID", "Name",
                   "Short", "Kind", "Steps", "Auto", "Value", "Text");
     out << line;
     for (const auto& row : rows)
     {
-        std::snprintf(line, sizeof(line), "  %-3d %-15s %-20s %-6s %-11s %5d %-5s %-8.4f %s\n", row.index,
+        char value[32] = "-";
+        if (valueTexts || row.id == "MasterBypassID")
+            std::snprintf(value, sizeof(value), "%.4f", row.value);
+        const std::string text = valueTexts || row.id == "MasterBypassID" ? row.text : "-";
+        std::snprintf(line, sizeof(line), "  %-3d %-15s %-20s %-6s %-11s %5d %-5s %-8s %s\n", row.index,
                       row.id.c_str(), row.name.c_str(), row.shortName.c_str(),
                       row.twoState ? "two-state" : "continuous", row.steps, row.automatable ? "yes" : "no",
-                      row.value, row.text.c_str());
+                      value, text.c_str());
         out << line;
     }
     out << "Programs (" << programs.names.size();

@@ -13,7 +13,11 @@
 namespace aaxtool
 {
 
-nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const ProgramList& programs);
-void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows, const ProgramList& programs);
+// `valueTexts` false: the core shows no value texts; the values and texts are left out and a note
+// says why.
+nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const ProgramList& programs,
+                              bool valueTexts = true);
+void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows, const ProgramList& programs,
+                     bool valueTexts = true);
 
 } // namespace aaxtool

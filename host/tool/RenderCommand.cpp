@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -108,6 +109,24 @@ void checkOptions(const RenderOptions& options)
     };
     if (same(options.input, options.output))
         throw ToolError("the output file must not be the input file");
+}
+
+// True when every output is what the plug-in handed the core: each input on its own output, and
+// silence on an output without input.
+bool leftUntouched(const RenderResult& result)
+{
+    for (std::size_t c = 0; c < result.output.channels.size(); ++c)
+    {
+        const auto& output = result.output.channels[c];
+        if (c < result.input.channels.size())
+        {
+            if (output != result.input.channels[c])
+                return false;
+        }
+        else if (std::any_of(output.begin(), output.end(), [](float sample) { return sample != 0.0f; }))
+            return false;
+    }
+    return true;
 }
 
 std::string joinedIds(const std::vector<ParameterSetting>& settings, AAX_IACFEffectParameters_V2& effect)
@@ -209,6 +228,7 @@ int runRender(const RenderOptions& options)
     if (stateFile)
         stateFile->commit();
 
+    const bool untouched = !options.bypass && leftUntouched(result);
     const Level in = levelOf(result.input);
     const Level out = levelOf(result.output);
     const double seconds = audio.seconds();
@@ -231,7 +251,8 @@ int runRender(const RenderOptions& options)
                                   {"outputPeak", out.peak},
                                   {"outputRms", out.rms},
                                   {"wallSeconds", result.wallSeconds},
-                                  {"realTimeFactor", speed}};
+                                  {"realTimeFactor", speed},
+                                  {"untouched", untouched}};
         if (!options.plot.empty())
             summary["plot"] = options.plot;
         if (!options.saveState.empty())
@@ -263,6 +284,10 @@ int runRender(const RenderOptions& options)
                       valueText(effect, setting.id, value).c_str());
         std::cout << line;
     }
+    if (untouched)
+        std::cout
+            << "  Note:        the core left the audio untouched: the output is the input as the plug-in "
+               "handed it to the core\n";
     if (!options.plot.empty())
         std::cout << "  Plot:        " << options.plot << "\n";
     if (!options.saveState.empty())

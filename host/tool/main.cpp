@@ -102,6 +102,24 @@ int main(int argc, char** argv)
         ->type_name("N");
     addPluginOptions(editorCommand, editor.plugin);
 
+    ValidateOptions validate;
+    auto* validateCommand = app.add_subcommand(
+        "validate", "Run a battery of checks over the core inside the plug-in, each in a child process "
+                    "with a time limit, and print a pass/fail table (exit code 1 when a check fails)");
+    addPluginOptions(validateCommand, validate.plugin);
+    validateCommand
+        ->add_option("--seed", validate.seed, "Seed of the random values and test signals (default 1)")
+        ->type_name("N");
+    validateCommand
+        ->add_option("--timeout", validate.timeout, "Time limit of each check in seconds (default 120)")
+        ->type_name("SECONDS");
+    validateCommand
+        ->add_option("--check", validate.check,
+                     "Run only this check, in this process, and print its result as JSON (entry, counts, "
+                     "scan, texts, render, bypass, state, lifecycle, editor)")
+        ->type_name("NAME");
+    validateCommand->add_flag("--json", validate.json, "Print the report as JSON");
+
     GenerateOptions generate;
     auto* generateCommand =
         app.add_subcommand("generate", "Write test material: a sine tone and a MIDI file");
@@ -130,8 +148,9 @@ int main(int argc, char** argv)
         for (const auto* command : app.get_subcommands({}))
             known = known || command->get_name() == first;
         if (!first.empty() && first[0] != '-' && !known)
-            std::cerr << "aaxhost: error: unknown subcommand '" << first
-                      << "' (describe, params, render, state, editor, generate; see aaxhost --help)\n";
+            std::cerr
+                << "aaxhost: error: unknown subcommand '" << first
+                << "' (describe, params, render, state, editor, generate, validate; see aaxhost --help)\n";
         else
             std::cerr << "aaxhost: error: " << error.what() << " (see aaxhost " << (known ? first + " " : "")
                       << "--help)\n";
@@ -153,6 +172,8 @@ int main(int argc, char** argv)
             return runEditor(editor);
         if (generateCommand->parsed())
             return runGenerate(generate);
+        if (validateCommand->parsed())
+            return runValidate(validate);
     }
     catch (const ToolError& error)
     {

@@ -98,6 +98,20 @@ std::string heldBackCore()
     return AAXHOST_HELD_BACK_CORE;
 }
 
+std::string faultyCore()
+{
+    return AAXHOST_FAULTY_CORE;
+}
+
+std::string displayPrefix(bool& available)
+{
+    available = true;
+    if (std::getenv("DISPLAY") != nullptr)
+        return "";
+    available = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+    return "xvfb-run -a -s '-screen 0 1024x768x24'";
+}
+
 std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> out;

@@ -35,5 +35,9 @@ private:
 
 std::string testCore();
 std::string heldBackCore();
+std::string faultyCore();
+// A prefix that gives the tool an X display: none when the tests have one, else xvfb-run; empty
+// `available` when neither is there.
+std::string displayPrefix(bool& available);
 // The lines of a text, without the empty last one.
 std::vector<std::string> lines(const std::string& text);

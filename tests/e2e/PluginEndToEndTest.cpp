@@ -16,7 +16,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 using aaxhost::AutomationCall;
 
@@ -229,6 +231,34 @@ TEST_F(PluginEndToEnd, InitialisationPublishesTheBypassAndEveryCoreParameter)
     HostString text;
     instance.effect()->GetParameterStringFromValue("0", 0.5, &text, 32);
     EXPECT_EQ(text.text, "0.50dB");
+}
+
+// Some cores write texts far longer than a VST field holds. Whatever a core writes into the
+// plug-in's buffers (up to their 1024 bytes), what the host sees is cut: display texts to 16
+// characters, units to 63, names to the length asked for.
+TEST_F(PluginEndToEnd, OverlongCoreTextsAreCut)
+{
+    const std::string longText(900, 'x');
+    core.log.dispatchHook = [&](AEffect*, audioMasterCallback, VstInt32 opcode, VstInt32, VstIntPtr,
+                                void* ptr, float, VstIntPtr& result)
+    {
+        if (opcode != effGetParamLabel && opcode != effGetParamName && opcode != effGetParamDisplay &&
+            opcode != effGetProgramName)
+            return false;
+        std::memcpy(ptr, longText.c_str(), longText.size() + 1);
+        result = 0;
+        return true;
+    };
+    auto& instance = newInstance();
+    HostString text;
+    ASSERT_EQ(instance.effect()->GetParameterStringFromValue("0", 0.5, &text, 1000), 0);
+    EXPECT_EQ(text.text, std::string(16 + 63, 'x')) << "16 display characters, then the unit's 63";
+    HostString name;
+    ASSERT_EQ(instance.effect()->GetParameterName("1", &name), 0);
+    EXPECT_EQ(name.text.rfind("1: xxx", 0), 0u);
+    EXPECT_LE(name.text.size(), 31u);
+    std::vector<aaxhost::Chunk> chunks;
+    EXPECT_TRUE(instance.saveChunks(chunks));
 }
 
 TEST_F(PluginEndToEnd, RendersBlocksWithMidiAndTransport)
@@ -447,9 +477,14 @@ TEST_F(PluginEndToEnd, ShutsDownCleanly)
 
 // ---- Failure paths ----------------------------------------------------------------------------
 
-TEST(PluginFailures, WithoutACoreTheInstanceKeepsOnlyTheBypass)
+namespace
 {
-    StagedBundle bundle("");
+
+// An instance over the core staged beside the module lives with the master bypass alone, passes
+// audio through, and the module shows exactly one message, which starts with `message`.
+void expectInstanceWithoutCore(const std::string& coreSource, const std::string& message)
+{
+    StagedBundle bundle(coreSource);
     platform::takeMessageBoxes();
     if (platform::canInjectFailures())
         testing::internal::CaptureStderr();
@@ -471,7 +506,7 @@ TEST(PluginFailures, WithoutACoreTheInstanceKeepsOnlyTheBypass)
         for (const auto& box : platform::takeMessageBoxes())
             messages += "[message box] " + box.text + "\n";
     }
-    EXPECT_EQ(messages.find("[message box] Cant Load LKH Ombrette.dll code=126"), 0u) << messages;
+    EXPECT_EQ(messages.find("[message box] " + message), 0u) << messages;
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << "one message";
 
     int32_t count = 0;
@@ -481,6 +516,19 @@ TEST(PluginFailures, WithoutACoreTheInstanceKeepsOnlyTheBypass)
     ASSERT_TRUE(instance->render(64));
     EXPECT_EQ(instance->outputs()[0][3], 0.5f);
     ASSERT_TRUE(host.shutDown());
+}
+
+} // namespace
+
+TEST(PluginFailures, WithoutACoreTheInstanceKeepsOnlyTheBypass)
+{
+    expectInstanceWithoutCore("", "Cant Load LKH Ombrette.dll code=126");
+}
+
+// A library that exports neither "main" nor "Main" loads, but gives no core.
+TEST(PluginFailures, ALibraryWithoutEntryLeavesTheInstanceWithoutACore)
+{
+    expectInstanceWithoutCore(StagedBundle::testCore("none"), "Plug-in core lib failed to load.");
 }
 
 TEST(PluginFailures, HostWithoutComponentFactory)

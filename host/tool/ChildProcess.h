@@ -1,0 +1,35 @@
+// A program run in a child process with a time limit: what it printed on each stream, and how it
+// ended (exit code, signal, or killed at the limit). A check that crashes or hangs there cannot
+// take the caller down.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace aaxtool
+{
+
+struct ChildResult
+{
+    bool started = false;
+    bool timedOut = false;
+    int exitCode = -1; // when it exited
+    int signal = 0;    // when a signal ended it
+    std::string out;
+    std::string err;
+    double seconds = 0.0;
+};
+
+// Runs `program` with `arguments` (without argv[0]); kills it after `seconds`. A non-empty
+// `temporaryFolder` becomes the child's TMPDIR, so that what a killed child left there can be
+// removed by the caller.
+ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments, double seconds,
+                     const std::string& temporaryFolder = {});
+
+// "SIGSEGV (segmentation fault)" and the like.
+std::string signalDescription(int signal);
+
+// This program's own file, for running it again as a child.
+std::string selfProgram();
+
+} // namespace aaxtool

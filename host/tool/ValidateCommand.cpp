@@ -1,0 +1,176 @@
+// aaxhost validate: a battery of checks over a core inside the plug-in, each in a child process
+// with a time limit, printed as a pass/fail table.
+#include "ChildProcess.h"
+#include "Commands.h"
+#include "Progress.h"
+#include "ToolError.h"
+#include "ValidationChecks.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+namespace aaxtool
+{
+namespace
+{
+
+class TemporaryFolder
+{
+public:
+    explicit TemporaryFolder(const std::string& stem)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw ToolError("cannot make a temporary folder in " +
+                            std::filesystem::temp_directory_path().string());
+        folder = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& path() const { return folder; }
+
+private:
+    std::string folder;
+};
+
+struct CheckOutcome
+{
+    CheckInfo info;
+    CheckResult result;
+    double seconds = 0.0;
+};
+
+CheckStatus statusFromName(const std::string& name)
+{
+    for (auto status : {CheckStatus::Pass, CheckStatus::Warn, CheckStatus::Fail, CheckStatus::Skip})
+        if (name == checkStatusName(status))
+            return status;
+    return CheckStatus::Fail;
+}
+
+std::string lastLine(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (!line.empty())
+            last = line;
+    return last;
+}
+
+std::vector<std::string> childArguments(const ValidateOptions& options, const std::string& check)
+{
+    std::vector<std::string> arguments{"validate", "--check", check, "--seed", std::to_string(options.seed)};
+    if (!options.plugin.bundle.empty())
+        arguments.insert(arguments.end(), {"--bundle", options.plugin.bundle});
+    if (!options.plugin.core.empty())
+        arguments.insert(arguments.end(), {"--core", options.plugin.core});
+    return arguments;
+}
+
+// The child's answer is its last line of standard output; anything else is the check's failure.
+CheckResult resultOfChild(const ChildResult& child, double limit)
+{
+    if (!child.started)
+        return {CheckStatus::Fail, "could not start the check's process"};
+    const std::string said = lastLine(child.err);
+    const std::string context = said.empty() ? "" : " (last message: " + said + ")";
+    if (child.timedOut)
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "hung: no answer within %.0f s", limit);
+        return {CheckStatus::Fail, text + context};
+    }
+    if (child.signal != 0)
+        return {CheckStatus::Fail, "crashed: " + signalDescription(child.signal) + context};
+    const auto answer = nlohmann::json::parse(lastLine(child.out), nullptr, false);
+    if (answer.is_discarded() || !answer.contains("status"))
+        return {CheckStatus::Fail, "the check ended with exit code " + std::to_string(child.exitCode) +
+                                       " and no result" + context};
+    return {statusFromName(answer.value("status", "")), answer.value("detail", "")};
+}
+
+void printTable(std::ostream& out, const std::string& core, const std::vector<CheckOutcome>& outcomes)
+{
+    out << "Validating " << core << "\n";
+    char line[160];
+    std::snprintf(line, sizeof(line), "  %-40s %-6s %7s  %s\n", "Check", "Result", "Time", "Details");
+    out << line;
+    for (const auto& outcome : outcomes)
+    {
+        std::snprintf(line, sizeof(line), "  %-40s %-6s %6.1fs  ", outcome.info.title,
+                      checkStatusName(outcome.result.status), outcome.seconds);
+        out << line << outcome.result.detail << "\n";
+    }
+}
+
+} // namespace
+
+int runValidate(const ValidateOptions& options)
+{
+    if (!(options.timeout > 0.0))
+        throw ToolError("--timeout must be a positive number of seconds");
+    CheckContext context{options.plugin, options.seed};
+    if (!options.check.empty())
+    {
+        // One check, in this process: the parent reads the last line.
+        const CheckResult result = runCheck(options.check, context);
+        std::cout
+            << nlohmann::json{{"status", checkStatusName(result.status)}, {"detail", result.detail}}.dump()
+            << std::endl;
+        return 0;
+    }
+
+    const std::string self = selfProgram();
+    if (self.empty())
+        throw ToolError("cannot find this program's own file to run the checks");
+    const std::string core =
+        options.plugin.core.empty() ? PluginLocation(options.plugin).corePath() : options.plugin.core;
+    Progress progress;
+    std::vector<CheckOutcome> outcomes;
+    for (const auto& info : validationChecks())
+    {
+        progress.update(std::string("checking: ") + info.title);
+        // A crashed or killed check leaves its staged bundle behind: each gets a folder of its
+        // own, removed afterwards.
+        const TemporaryFolder scratch("aaxhost-validate");
+        const ChildResult child =
+            runChild(self, childArguments(options, info.name), options.timeout, scratch.path());
+        outcomes.push_back({info, resultOfChild(child, options.timeout), child.seconds});
+    }
+    progress.finish();
+
+    bool failed = false;
+    for (const auto& outcome : outcomes)
+        failed = failed || outcome.result.status == CheckStatus::Fail;
+    if (options.json)
+    {
+        nlohmann::json report{{"core", core}, {"seed", options.seed}, {"passed", !failed}};
+        report["checks"] = nlohmann::json::array();
+        for (const auto& outcome : outcomes)
+            report["checks"].push_back({{"name", outcome.info.name},
+                                        {"title", outcome.info.title},
+                                        {"result", checkStatusName(outcome.result.status)},
+                                        {"detail", outcome.result.detail},
+                                        {"seconds", outcome.seconds}});
+        std::cout << report.dump(2) << "\n";
+    }
+    else
+    {
+        printTable(std::cout, core, outcomes);
+        std::cout << (failed ? "Validation failed." : "Validation passed.") << "\n";
+    }
+    return failed ? 1 : 0;
+}
+
+} // namespace aaxtool

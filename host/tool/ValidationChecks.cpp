@@ -1,0 +1,533 @@
+#include "ValidationChecks.h"
+
+#include "CoreReader.h"
+#include "HostString.h"
+#include "ParameterTable.h"
+#include "PluginSession.h"
+#include "Renderer.h"
+#include "StderrCapture.h"
+#include "ToolError.h"
+#include "core_host/VstOpcodes.h"
+#include "host/RefCounted.h"
+#include "x11/EditorWindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace aaxtool
+{
+namespace
+{
+
+constexpr VstInt32 kEffectMagic = ('V' << 24) | ('s' << 16) | ('t' << 8) | 'P';
+constexpr int kScanSteps = 101;
+constexpr std::size_t kStoredTextLength = 16;
+constexpr int kMaxSaneChannels = 64;
+constexpr int kMaxSaneParameters = 100000;
+constexpr double kResyncSeconds = 1.5;
+constexpr int kLifecycleRounds = 20;
+constexpr const char* kBypassID = "MasterBypassID";
+
+const Layout kLayouts[] = {Layout::Mono, Layout::MonoStereo, Layout::Stereo};
+
+CheckResult pass(std::string detail)
+{
+    return {CheckStatus::Pass, std::move(detail)};
+}
+
+CheckResult warn(std::string detail)
+{
+    return {CheckStatus::Warn, std::move(detail)};
+}
+
+CheckResult fail(std::string detail)
+{
+    return {CheckStatus::Fail, std::move(detail)};
+}
+
+CheckResult skip(std::string detail)
+{
+    return {CheckStatus::Skip, std::move(detail)};
+}
+
+void check(const aaxhost::Status& status, const std::string& what)
+{
+    if (!status)
+        throw ToolError(what + ": " + status.message());
+}
+
+// The core file itself (a staged copy would be gone with its location).
+std::string corePathOf(const CheckContext& context)
+{
+    return context.plugin.core.empty() ? PluginLocation(context.plugin).corePath() : context.plugin.core;
+}
+
+// A test signal: a 440 Hz sine at -6 dBFS with a little seeded noise, so that a core sees more
+// than one frequency.
+Audio testSignal(int sampleRate, double seconds, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> noise(-0.01f, 0.01f);
+    Audio audio;
+    audio.sampleRate = sampleRate;
+    const auto frames = static_cast<std::size_t>(seconds * sampleRate);
+    audio.channels.assign(2, std::vector<float>(frames));
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        const float sine =
+            0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / sampleRate));
+        audio.channels[0][i] = sine + noise(random);
+        audio.channels[1][i] = -sine + noise(random);
+    }
+    return audio;
+}
+
+// Notes for cores that make sound from MIDI: a chord held over most of the signal.
+std::vector<MidiEvent> testPhrase(double seconds)
+{
+    std::vector<MidiEvent> events;
+    for (uint8_t key : {48, 55, 60, 64})
+    {
+        events.push_back({0.0, {0x90, key, 100}, 3});
+        events.push_back({seconds * 0.75, {0x80, key, 0}, 3});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const MidiEvent& a, const MidiEvent& b) { return a.seconds < b.seconds; });
+    return events;
+}
+
+RenderResult renderSignal(aaxhost::Instance& instance, Layout layout, const Audio& audio, int blockSize)
+{
+    RenderSettings settings;
+    settings.layout = layout;
+    settings.blockSize = blockSize;
+    settings.midi = testPhrase(audio.seconds());
+    Progress quiet;
+    return render(instance, audio, settings, quiet);
+}
+
+aaxhost::Instance& newInstance(PluginSession& session, Layout layout, float sampleRate)
+{
+    aaxhost::InstanceOptions options;
+    options.component = static_cast<std::size_t>(layout);
+    options.sampleRate = sampleRate;
+    aaxhost::Instance* instance = nullptr;
+    check(session.host().createInstance(instance, options), "cannot create an instance");
+    check(instance->initialize(), "cannot initialise the instance");
+    return *instance;
+}
+
+// ---- The checks -------------------------------------------------------------------------------
+
+CheckResult entryCheck(const CheckContext& context)
+{
+    const std::string corePath = corePathOf(context);
+    std::ostringstream detail;
+    {
+        CoreReader reader(corePath);
+        if (reader.record().magic != kEffectMagic)
+            return fail("the entry's record does not start with 'VstP'");
+        detail << "entry \"" << reader.entryName() << "\" gives a 'VstP' record";
+    }
+    PluginSession session(context.plugin);
+    session.createInstance(Layout::Stereo, 48000.0f); // fails when the plug-in reports no core
+    detail << "; the plug-in binds it";
+    return pass(detail.str());
+}
+
+CheckResult countsCheck(const CheckContext& context)
+{
+    CoreReader reader(corePathOf(context));
+    const AEffect& record = reader.record();
+    std::ostringstream detail;
+    detail << record.numParams << " parameters, " << record.numPrograms << " programs, " << record.numInputs
+           << " in, " << record.numOutputs << " out, delay " << record.initialDelay << ", flags 0x"
+           << std::hex << record.flags << std::dec;
+    std::vector<std::string> problems;
+    if (record.numParams < 0 || record.numParams > kMaxSaneParameters)
+        problems.push_back("parameter count out of range");
+    if (record.numPrograms < 0)
+        problems.push_back("negative program count");
+    if (record.numInputs < 0 || record.numInputs > kMaxSaneChannels)
+        problems.push_back("input count out of range");
+    if (record.numOutputs < 0 || record.numOutputs > kMaxSaneChannels)
+        problems.push_back("output count out of range");
+    if (record.initialDelay < 0)
+        problems.push_back("negative delay");
+    if ((record.flags & effFlagsCanReplacing) == 0)
+        problems.push_back("no processReplacing flag");
+
+    PluginSession session(context.plugin);
+    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    int32_t published = 0;
+    instance.effect()->GetNumberOfParameters(&published);
+    if (record.numParams >= 0 && published != record.numParams + 1)
+        problems.push_back("the plug-in publishes " + std::to_string(published) + " parameters");
+    for (const auto& problem : problems)
+        detail << "; " << problem;
+    if (!problems.empty())
+        return fail(detail.str());
+    if (record.numInputs > 4 || record.numOutputs > 2)
+        return warn(detail.str() + "; channels beyond 4 in / 2 out get silence and are discarded");
+    return pass(detail.str());
+}
+
+CheckResult parameterScanCheck(const CheckContext& context)
+{
+    PluginSession session(context.plugin);
+    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    auto& effect = *instance.effect();
+    const auto rows = readParameters(effect);
+    CoreReader fresh(corePathOf(context));
+
+    std::vector<std::string> twoState, moved;
+    std::size_t continuous = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+    {
+        const auto& row = rows[i];
+        if (row.twoState)
+            twoState.push_back(row.id);
+        else
+            ++continuous;
+        // The scan hands the core 101 values and then its own value back, exactly.
+        const int index = row.index - 1;
+        if (index < fresh.parameterCount() && static_cast<float>(row.value) != fresh.parameter(index))
+            moved.push_back(row.id);
+    }
+    std::ostringstream detail;
+    detail << rows.size() - 1 << " scanned: " << continuous << " continuous, " << twoState.size()
+           << " two-state";
+    if (!twoState.empty())
+    {
+        detail << " (";
+        for (std::size_t i = 0; i < twoState.size(); ++i)
+            detail << (i ? ", " : "") << twoState[i];
+        detail << ")";
+    }
+    if (!moved.empty())
+    {
+        detail << "; values differ from a fresh core's after the scan:";
+        for (const auto& id : moved)
+            detail << " " << id;
+        return fail(detail.str());
+    }
+    if (!coreShowsValueTexts(effect, rows))
+        return warn(detail.str() + "; " + kNoValueTextsNote);
+    return pass(detail.str());
+}
+
+CheckResult displayTextCheck(const CheckContext& context)
+{
+    CoreReader reader(corePathOf(context));
+    std::size_t longest = 0, overlong = 0;
+    std::string longestText;
+    for (int index = 0; index < reader.parameterCount(); ++index)
+    {
+        const float saved = reader.parameter(index);
+        for (int step = 0; step < kScanSteps; ++step)
+        {
+            reader.setParameter(index, static_cast<float>(step * 0.01));
+            bool terminated = true;
+            const std::string text = reader.parameterDisplay(index, terminated);
+            if (!terminated)
+                return fail("parameter " + std::to_string(index) +
+                            " writes a display text of 1024 bytes or more");
+            if (text.size() > kStoredTextLength)
+                ++overlong;
+            if (text.size() > longest)
+            {
+                longest = text.size();
+                longestText = text;
+            }
+        }
+        reader.setParameter(index, saved);
+    }
+
+    PluginSession session(context.plugin);
+    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    auto& effect = *instance.effect();
+    for (const auto& row : readParameters(effect))
+        for (int step = 0; step < kScanSteps; ++step)
+        {
+            const auto text = valueText(effect, row.id, step / 100.0, false);
+            if (text.size() > kStoredTextLength)
+                return fail("the plug-in shows " + std::to_string(text.size()) + " characters for " + row.id);
+        }
+    std::ostringstream detail;
+    detail << "longest display text " << longest << " characters";
+    if (!longestText.empty())
+        detail << " (\"" << longestText << "\")";
+    if (overlong > 0)
+    {
+        detail << "; " << overlong << " texts longer than 16 characters, shown cut to 16";
+        return warn(detail.str());
+    }
+    return pass(detail.str());
+}
+
+// The first sample that is not a normal number or zero, described; empty when there is none.
+std::string badSample(const Audio& output)
+{
+    for (std::size_t c = 0; c < output.channels.size(); ++c)
+        for (std::size_t i = 0; i < output.channels[c].size(); ++i)
+        {
+            const float sample = output.channels[c][i];
+            const int kind = std::fpclassify(sample);
+            if (kind == FP_NAN || kind == FP_INFINITE || kind == FP_SUBNORMAL)
+                return (kind == FP_NAN        ? "NaN"
+                        : kind == FP_INFINITE ? "Inf"
+                                              : "a denormal") +
+                       std::string(" at channel ") + std::to_string(c) + ", sample " + std::to_string(i);
+        }
+    return {};
+}
+
+CheckResult renderCheck(const CheckContext& context)
+{
+    constexpr int kRates[] = {44100, 48000, 96000};
+    constexpr int kBlocks[] = {1, 64, 511, 4096};
+    PluginSession session(context.plugin);
+    std::size_t configurations = 0;
+    double peak = 0.0;
+    for (int rate : kRates)
+        for (Layout layout : kLayouts)
+        {
+            auto& instance = newInstance(session, layout, static_cast<float>(rate));
+            for (int block : kBlocks)
+            {
+                const Audio audio = testSignal(rate, std::max(0.1, 2.0 * block / rate), context.seed);
+                const auto result = renderSignal(instance, layout, audio, block);
+                const std::string bad = badSample(result.output);
+                if (!bad.empty())
+                    return fail(bad + " at " + std::to_string(rate) + " Hz, " + layoutName(layout) +
+                                ", blocks of " + std::to_string(block));
+                for (const auto& channel : result.output.channels)
+                    for (float sample : channel)
+                        peak = std::max(peak, static_cast<double>(std::fabs(sample)));
+                ++configurations;
+            }
+            session.host().destroyInstance(&instance);
+        }
+    std::ostringstream detail;
+    detail << configurations
+           << " configurations (44.1/48/96 kHz, blocks 1/64/511/4096, 3 layouts), output peak " << peak;
+    return pass(detail.str());
+}
+
+CheckResult bypassCheck(const CheckContext& context)
+{
+    PluginSession session(context.plugin);
+    std::ostringstream detail;
+    for (Layout layout : {Layout::Mono, Layout::Stereo})
+    {
+        auto& instance = newInstance(session, layout, 48000.0f);
+        if (instance.effect()->SetParameterNormalizedValue(kBypassID, 1.0) != 0)
+            return fail("the plug-in refused the master bypass");
+        const Audio audio = testSignal(48000, 0.25, context.seed);
+        const auto result = renderSignal(instance, layout, audio, 512);
+        if (result.output.channels != result.input.channels)
+            return fail(std::string("bypassed output differs from the input (") + layoutName(layout) + ")");
+        session.host().destroyInstance(&instance);
+        detail << (detail.tellp() > 0 ? ", " : "") << layoutName(layout);
+    }
+    return pass("bit-exact (" + detail.str() + ")");
+}
+
+// Sets seeded values through the host once the core's first display update let them through;
+// answers how many arrived.
+int setSeededValues(PluginSession& session, aaxhost::Instance& instance, uint32_t seed)
+{
+    auto& effect = *instance.effect();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kResyncSeconds);
+    bool resynced = false;
+    while (!resynced && std::chrono::steady_clock::now() < deadline)
+    {
+        session.pump();
+        for (const auto& call : instance.automation()->calls())
+            resynced = resynced || call.kind == aaxhost::AutomationCall::Kind::SetValueRequest;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!resynced)
+        return 0;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int arrived = 0;
+    for (const auto& row : readParameters(effect))
+    {
+        if (row.id == kBypassID)
+            continue;
+        const double value = unit(random);
+        effect.SetParameterNormalizedValue(row.id.c_str(), value);
+        double now = 0.0;
+        effect.GetParameterNormalizedValue(row.id.c_str(), &now);
+        arrived += now != row.value ? 1 : 0;
+    }
+    return arrived;
+}
+
+CheckResult stateCheck(const CheckContext& context)
+{
+    PluginSession session(context.plugin);
+    auto& first = newInstance(session, Layout::Stereo, 48000.0f);
+    const int changed = setSeededValues(session, first, context.seed);
+    std::vector<aaxhost::Chunk> chunks;
+    check(first.saveChunks(chunks), "cannot save the chunks");
+    auto& second = newInstance(session, Layout::Stereo, 48000.0f);
+    check(second.restoreChunks(chunks), "cannot restore the chunks");
+
+    std::vector<aaxhost::Chunk> again;
+    check(second.saveChunks(again), "cannot save the restored chunks");
+    std::size_t sameChunks = 0;
+    for (std::size_t i = 0; i < std::min(chunks.size(), again.size()); ++i)
+        sameChunks += chunks[i].bytes() == again[i].bytes() ? 1 : 0;
+
+    const Audio audio = testSignal(48000, 0.5, context.seed);
+    const auto original = renderSignal(first, Layout::Stereo, audio, 512);
+    const auto restored = renderSignal(second, Layout::Stereo, audio, 512);
+    std::ostringstream detail;
+    detail << chunks.size() << " chunks saved and restored, " << changed << " values changed first, "
+           << sameChunks << " of " << chunks.size() << " saved again identically";
+    if (original.output.channels != restored.output.channels)
+        return fail(detail.str() + "; the restored instance renders differently");
+    detail << "; renders bit-identically";
+    if (changed == 0)
+        return warn(detail.str() + " (no value could be changed through the host: the core never announced a "
+                                   "display update)");
+    return pass(detail.str());
+}
+
+CheckResult lifecycleCheck(const CheckContext& context)
+{
+    PluginSession session(context.plugin);
+    const int32_t before = aaxhost::liveHostObjects();
+    for (int round = 0; round < kLifecycleRounds; ++round)
+    {
+        auto& instance = newInstance(session, kLayouts[round % 3], 48000.0f);
+        const Audio audio = testSignal(48000, 0.02, context.seed);
+        renderSignal(instance, kLayouts[round % 3], audio, 256);
+        session.host().destroyInstance(&instance);
+        const int32_t now = aaxhost::liveHostObjects();
+        if (now != before)
+            return fail("live host objects " + std::to_string(before) + " -> " + std::to_string(now) +
+                        " after instance " + std::to_string(round + 1));
+    }
+    const int32_t canUnload = session.host().bundle().symbol<ACFCanUnloadNowProc>(acfentry::kCanUnloadNow)(
+        session.host().hostUnknown());
+    if (canUnload != 0)
+        return fail("ACFCanUnloadNow answers " + std::to_string(canUnload) + " with every instance released");
+    return pass(std::to_string(kLifecycleRounds) + " instances created and released; live objects back to " +
+                std::to_string(before) + ", ACFCanUnloadNow 0");
+}
+
+CheckResult editorCheck(const CheckContext& context)
+{
+    {
+        CoreReader reader(corePathOf(context));
+        if ((reader.record().flags & effFlagsHasEditor) == 0)
+            return skip("the core has no editor");
+    }
+    if (std::getenv("DISPLAY") == nullptr)
+        return skip("no X display (run under xvfb-run)");
+    PluginSession session(context.plugin);
+    auto window = EditorWindow::open(640, 480, "aaxhost validate");
+    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    check(instance.openEditor(
+              {aaxhost::ContainerMode::View, AAX_eViewContainer_Type_HWND, window->nativeHandle()}),
+          "cannot open the editor");
+    const AAX_Point opening = instance.editor()->openingSize();
+    if (!(opening.horz >= 1.0f && opening.vert >= 1.0f))
+        return fail("the editor reports no size");
+    window->resize(static_cast<int>(opening.horz), static_cast<int>(opening.vert));
+    for (int idle = 0; idle < 20; ++idle)
+    {
+        window->processEvents();
+        check(instance.editor()->timerWakeup(), "the editor's idle failed");
+        session.pump();
+        if (idle == 10)
+            window->resize(static_cast<int>(opening.horz) + 40, static_cast<int>(opening.vert) + 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    AAX_Point size{};
+    check(instance.editor()->viewSize(size), "the editor's size request failed");
+    check(instance.closeEditor(), "cannot close the editor");
+    std::ostringstream detail;
+    detail << "opened at " << opening.horz << "x" << opening.vert << ", idled, host window resized, closed";
+    return pass(detail.str());
+}
+
+struct CheckEntry
+{
+    CheckInfo info;
+    std::function<CheckResult(const CheckContext&)> run;
+};
+
+const std::vector<CheckEntry>& checkTable()
+{
+    static const std::vector<CheckEntry> table{
+        {{"entry", "Entry point found and bound"}, entryCheck},
+        {{"counts", "Counts and flags sane"}, countsCheck},
+        {{"scan", "101-step scan of every parameter"}, parameterScanCheck},
+        {{"texts", "Display texts within 16 characters"}, displayTextCheck},
+        {{"render", "Rendering without NaN, Inf or denormals"}, renderCheck},
+        {{"bypass", "Bypass bit-exact"}, bypassCheck},
+        {{"state", "State round trip bit-identical"}, stateCheck},
+        {{"lifecycle", "Repeated create/destroy"}, lifecycleCheck},
+        {{"editor", "Editor open/idle/resize/close"}, editorCheck},
+    };
+    return table;
+}
+
+} // namespace
+
+const char* checkStatusName(CheckStatus status)
+{
+    switch (status)
+    {
+    case CheckStatus::Pass:
+        return "PASS";
+    case CheckStatus::Warn:
+        return "WARN";
+    case CheckStatus::Fail:
+        return "FAIL";
+    case CheckStatus::Skip:
+        return "SKIP";
+    }
+    return "?";
+}
+
+const std::vector<CheckInfo>& validationChecks()
+{
+    static const std::vector<CheckInfo> infos = []
+    {
+        std::vector<CheckInfo> list;
+        for (const auto& entry : checkTable())
+            list.push_back(entry.info);
+        return list;
+    }();
+    return infos;
+}
+
+CheckResult runCheck(const std::string& name, const CheckContext& context)
+{
+    for (const auto& entry : checkTable())
+        if (name == entry.info.name)
+        {
+            try
+            {
+                return entry.run(context);
+            }
+            catch (const std::exception& error)
+            {
+                return fail(error.what());
+            }
+        }
+    throw ToolError("unknown check '" + name + "'");
+}
+
+} // namespace aaxtool

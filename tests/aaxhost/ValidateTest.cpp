@@ -1,0 +1,96 @@
+// aaxhost validate: the battery over our own cores, over real ones, and over a core that crashes
+// and hangs, which must fail those checks alone without taking the validator down.
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+
+namespace
+{
+
+// Each check's result by name, from the JSON report.
+std::map<std::string, std::string> resultsOf(const ToolResult& result)
+{
+    std::map<std::string, std::string> results;
+    const auto report = nlohmann::json::parse(result.out, nullptr, false);
+    if (report.is_discarded())
+        return results;
+    for (const auto& check : report["checks"])
+        results[check["name"].get<std::string>()] = check["result"].get<std::string>();
+    return results;
+}
+
+} // namespace
+
+TEST(Validate, TheDemoCorePassesEveryCheck)
+{
+    bool display = false;
+    const std::string prefix = displayPrefix(display);
+    ToolFolder folder;
+    const auto result = folder.run({"validate", "--json"}, display ? prefix : "");
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const auto results = resultsOf(result);
+    ASSERT_EQ(results.size(), 9u) << result.out;
+    for (const auto& [name, outcome] : results)
+        EXPECT_EQ(outcome, name == "editor" && !display ? "SKIP" : "PASS") << name;
+    EXPECT_TRUE(folder.leftovers().empty()) << "every staged bundle removed";
+}
+
+TEST(Validate, ACoreThatCrashesOrHangsFailsThoseChecksOnly)
+{
+    ToolFolder folder;
+    const auto result = folder.run({"validate", "--core", faultyCore(), "--timeout", "5", "--json"});
+    EXPECT_EQ(result.exitCode, 1) << "a failed check fails the command";
+    const auto results = resultsOf(result);
+    const std::map<std::string, std::string> expected{
+        {"entry", "PASS"},  {"counts", "PASS"}, {"scan", "PASS"},      {"texts", "PASS"},  {"render", "FAIL"},
+        {"bypass", "PASS"}, {"state", "FAIL"},  {"lifecycle", "FAIL"}, {"editor", "SKIP"},
+    };
+    EXPECT_EQ(results, expected) << result.out;
+    const auto report = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded());
+    for (const auto& check : report["checks"])
+    {
+        const std::string detail = check["detail"];
+        if (check["name"] == "render")
+        {
+            EXPECT_NE(detail.find("crashed: SIGSEGV"), std::string::npos) << detail;
+        }
+        if (check["name"] == "state")
+        {
+            EXPECT_NE(detail.find("hung: no answer within 5 s"), std::string::npos) << detail;
+        }
+    }
+}
+
+TEST(Validate, TableAndExitCodeForAThirdPartyCore)
+{
+    const std::string mverb = "/usr/lib/vst/MVerb-vst.so";
+    if (!std::filesystem::exists(mverb))
+        GTEST_SKIP() << mverb << " is not installed (Debian package dpf-plugins-vst)";
+    ToolFolder folder;
+    // Without a display the editor check is skipped (unopened, this core's editor has no size).
+    const auto result = folder.run({"validate", "--core", mverb}, "env -u DISPLAY");
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const auto text = lines(result.out);
+    ASSERT_EQ(text.size(), 12u) << result.out;
+    EXPECT_EQ(text[0], "Validating " + mverb);
+    EXPECT_NE(text[4].find("WARN"), std::string::npos) << "no display texts: " << text[4];
+    EXPECT_EQ(text.back(), "Validation passed.");
+}
+
+TEST(Validate, UnknownCheckAndBadTimeoutAreRefused)
+{
+    ToolFolder folder;
+    for (const auto& arguments : std::vector<std::vector<std::string>>{{"validate", "--check", "nonsense"},
+                                                                       {"validate", "--timeout", "0"}})
+    {
+        const auto result = folder.run(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+        EXPECT_EQ(result.err.rfind("aaxhost: error: ", 0), 0u) << result.err;
+    }
+}
