@@ -122,6 +122,11 @@ AAX_Result JuceAAX_Processor::prepareProcessor()
                                       arrangementNameForStemFormat(outputFormat));
     processor->setPlayConfigDetails(inputs, outputs, static_cast<double>(hostSampleRate), lastBlockSize);
     processor->prepareToPlay(static_cast<double>(hostSampleRate), lastBlockSize);
+    // Room for the largest event list the processor hands on, so that no block grows the buffers:
+    // a packet's event is its time, its length and at most 4 bytes.
+    constexpr std::size_t packetEventBytes = sizeof(int32_t) + sizeof(uint16_t) + 4;
+    midiEvents.ensureSize(packetEventBytes * CorvelAudioProcessor::maxBlockEvents);
+    midiEvent.ensureSize(packetEventBytes);
     return controller != nullptr ? controller->SetSignalLatency(processor->getLatencySamples())
                                  : AAX_ERROR_NULL_OBJECT;
 }

@@ -87,6 +87,7 @@ private:
     JuceGuiScope guiScope; // entered before the processor exists, left after it is gone
     std::unique_ptr<CorvelAudioProcessor> processor;
     juce::MidiBuffer midiEvents;
+    juce::MidiBuffer midiEvent; // one packet's event, encoded before it is appended to midiEvents
     std::vector<float*> channelPointers;
     int32_t stateChunkIndex = 1;
     float hostSampleRate = 0.0f;

@@ -5,6 +5,7 @@
 #include "processor/JuceBridge.h"
 
 #include <cstring>
+#include <limits>
 
 namespace AAXClasses
 {
@@ -105,6 +106,11 @@ void JuceAAX_Processor::runProcessor(float* const* channels, int numChannels, in
     midiEvents.clear();
     if (const AAX_CMidiStream* stream = midiNode != nullptr ? midiNode->GetNodeBuffer() : nullptr)
     {
+        // MidiBuffer::addEvent searches for its place from the buffer's start, which makes a block
+        // quadratic in its events. Packets come in time order, so one not earlier than every event
+        // so far is encoded by JUCE alone in a scratch buffer and appended: the same bytes at the
+        // same place. An earlier one still goes through addEvent.
+        int latest = std::numeric_limits<int>::min();
         for (uint32_t i = 0; stream->mBuffer != nullptr && i < stream->mBufferSize; ++i)
         {
             const AAX_CMidiPacket& packet = stream->mBuffer[i];
@@ -115,7 +121,15 @@ void JuceAAX_Processor::runProcessor(float* const* channels, int numChannels, in
                 position = 0;
             // A packet carries at most 4 message bytes; a larger length would read past them.
             const int length = static_cast<int>(std::min<uint32_t>(packet.mLength, sizeof(packet.mData)));
-            midiEvents.addEvent(packet.mData, length, position);
+            if (position >= latest)
+            {
+                midiEvent.clear();
+                midiEvent.addEvent(packet.mData, length, position);
+                midiEvents.data.addArray(midiEvent.data.begin(), midiEvent.data.size());
+                latest = position;
+            }
+            else
+                midiEvents.addEvent(packet.mData, length, position);
         }
     }
 

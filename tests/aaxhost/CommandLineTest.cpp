@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(std::vector<std::string>{}, std::vector<std::string>{"describe"},
                     std::vector<std::string>{"params"}, std::vector<std::string>{"render"},
                     std::vector<std::string>{"state"}, std::vector<std::string>{"state", "show"},
-                    std::vector<std::string>{"editor"}, std::vector<std::string>{"generate"}));
+                    std::vector<std::string>{"editor"}, std::vector<std::string>{"generate"},
+                    std::vector<std::string>{"validate"}));
 
 TEST(Describe, PrintsTheEffectDescription)
 {
