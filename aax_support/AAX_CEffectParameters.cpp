@@ -689,9 +689,10 @@ AAX_Result AAX_CEffectParameters::GetNumberOfChanges(int32_t* changes) const
     {
         return AAX_ERROR_NULL_OBJECT;
     }
-    if (mChangeCount >= 0)
+    const int32_t count = mChangeCount.load(std::memory_order_relaxed);
+    if (count >= 0)
     {
-        *changes = mChangeCount;
+        *changes = count;
     }
     return AAX_SUCCESS;
 }
@@ -764,7 +765,7 @@ void AAX_CEffectParameters::IncrementChangeCount()
 {
     // Wraps to negative after 2^31 changes instead of overflowing; GetNumberOfChanges then
     // leaves its output alone.
-    mChangeCount = static_cast<int32_t>(static_cast<uint32_t>(mChangeCount) + 1u);
+    mChangeCount.fetch_add(1, std::memory_order_relaxed); // atomic arithmetic wraps, never overflows
 }
 
 AAX_IParameter* AAX_CEffectParameters::findParameter(AAX_CParamID parameterID) const

@@ -18,6 +18,7 @@
 #include "aax_support/AAX_VTransport.h"
 #include "aax_support/CACFUnknown.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -118,7 +119,8 @@ private:
     bool isFiltered(AAX_CParamID parameterID) const;
     void buildControlsState() const;
 
-    int32_t mChangeCount = 0;
+    // Host threads and the core's threads apply updates at once: the count is atomic.
+    std::atomic<int32_t> mChangeCount{0};
     // The chunk requests share the parser and the size; the host does not overlap them.
     mutable int32_t mControlsChunkSize = 0;
     mutable AAX_CChunkDataParser mChunkParser;

@@ -8,6 +8,7 @@
 #include "aax_support/AAX_IParameter.h"
 #include "aax_support/AAX_ITaperDelegate.h"
 
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -76,7 +77,7 @@ public:
     void UpdateNormalizedValue(double newNormalizedValue) override;
 
     void SetValue(T newValue);
-    T GetValue() const { return mValue; }
+    T GetValue() const { return mValue.load(std::memory_order_relaxed); }
 
 private:
     bool isAttached() const { return mAutomationDelegate != nullptr; }
@@ -95,7 +96,7 @@ private:
             {
                 return false;
             }
-            *oValue = mValue;
+            *oValue = mValue.load(std::memory_order_relaxed);
             return true;
         }
         else
@@ -128,8 +129,10 @@ private:
     std::unique_ptr<AAX_ITaperDelegate<T>> mTaperDelegate;
     std::unique_ptr<AAX_IDisplayDelegate<T>> mDisplayDelegate;
     AAX_IAutomationDelegate* mAutomationDelegate = nullptr; // borrowed
-    bool mNeedsNotify = true;
-    T mValue{};
+    // The host's thread and the core's report may apply values at the same moment (nothing locks a
+    // parameter): the value and the notify flag are atomics, read and written relaxed.
+    std::atomic<bool> mNeedsNotify{true};
+    std::atomic<T> mValue{T{}};
     T mDefaultValue{};
 };
 
@@ -212,7 +215,7 @@ template <typename T> void AAX_CParameter<T>::SetNormalizedValue(double newNorma
 
 template <typename T> double AAX_CParameter<T>::GetNormalizedValue() const
 {
-    return mTaperDelegate->RealToNormalized(mValue);
+    return mTaperDelegate->RealToNormalized(mValue.load(std::memory_order_relaxed));
 }
 
 template <typename T> void AAX_CParameter<T>::SetNormalizedDefaultValue(double normalizedDefault)
@@ -268,12 +271,13 @@ template <typename T> void AAX_CParameter<T>::SetStepValue(uint32_t iStep)
 template <typename T>
 bool AAX_CParameter<T>::GetValueString(int32_t iMaxNumChars, AAX_CString* oValueString) const
 {
-    return mDisplayDelegate->ValueToString(mValue, iMaxNumChars, oValueString);
+    return mDisplayDelegate->ValueToString(mValue.load(std::memory_order_relaxed), iMaxNumChars,
+                                           oValueString);
 }
 
 template <typename T> bool AAX_CParameter<T>::GetValueString(AAX_CString* oValueString) const
 {
-    return mDisplayDelegate->ValueToString(mValue, oValueString);
+    return mDisplayDelegate->ValueToString(mValue.load(std::memory_order_relaxed), oValueString);
 }
 
 template <typename T>
@@ -338,10 +342,10 @@ void AAX_CParameter<T>::SetTaperDelegate(AAX_ITaperDelegateBase& inTaperDelegate
     }
     const double normalized = GetNormalizedValue();
     mTaperDelegate = typed->Clone();
-    mNeedsNotify = true;
+    mNeedsNotify.store(true, std::memory_order_relaxed);
     if (inPreserveValue)
     {
-        SetValue(mValue);
+        SetValue(mValue.load(std::memory_order_relaxed));
     }
     else
     {
@@ -376,7 +380,7 @@ template <typename T> void AAX_CParameter<T>::SetValue(T newValue)
     }
     else
     {
-        mNeedsNotify = true;
+        mNeedsNotify.store(true, std::memory_order_relaxed);
         UpdateNormalizedValue(normalized);
     }
 }
@@ -385,14 +389,14 @@ template <typename T> void AAX_CParameter<T>::UpdateNormalizedValue(double newNo
 {
     const T newValue = mTaperDelegate->NormalizedToReal(newNormalizedValue);
     // IEEE inequality for float, so a NaN always counts as a change.
-    if (mNeedsNotify || newValue != mValue)
+    if (mNeedsNotify.load(std::memory_order_relaxed) || newValue != mValue.load(std::memory_order_relaxed))
     {
-        mValue = newValue;
+        mValue.store(newValue, std::memory_order_relaxed);
         if (isAttached())
         {
             mAutomationDelegate->PostCurrentValue(mIdentifier, newNormalizedValue);
         }
-        mNeedsNotify = false;
+        mNeedsNotify.store(false, std::memory_order_relaxed);
     }
 }
 

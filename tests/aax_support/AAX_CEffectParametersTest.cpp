@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -477,6 +478,30 @@ TEST(EffectParametersOperations, RelativeChangesAreClampedAndAppliedUpdatesAreCo
     int32_t changes = 0;
     effect.GetNumberOfChanges(&changes);
     EXPECT_EQ(changes, 2);
+}
+
+// Host threads and the core's threads apply updates at the same time; none may be lost.
+TEST(EffectParametersOperations, UpdatesFromSeveralThreadsAreAllCounted)
+{
+    // Parameters without a host, so that only the effect's and the parameters' own state is
+    // shared: two threads on one parameter (the host's and a core's report), one on another.
+    TestEffect effect;
+    effect.addFloat("a", 0.5f);
+    effect.addFloat("b", 0.5f);
+    constexpr int perThread = 50000;
+    std::vector<std::thread> threads;
+    for (const char* id : {"a", "a", "b"})
+        threads.emplace_back(
+            [&effect, id]
+            {
+                for (int i = 0; i < perThread; ++i)
+                    effect.UpdateParameterNormalizedValue(id, (i % 2) * 0.5, 0);
+            });
+    for (auto& thread : threads)
+        thread.join();
+    int32_t changes = 0;
+    effect.GetNumberOfChanges(&changes);
+    EXPECT_EQ(changes, 3 * perThread);
 }
 
 TEST(EffectParametersOperations, APreviewNotificationSetsThePreviewParameterFromItsFirstWord)
