@@ -1,39 +1,49 @@
 #!/usr/bin/env bash
-# Builds every fuzzer in fuzz/ (fuzz/NameFuzzer.cpp) with clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-fuzz/, writes its seed corpus with fuzz/NameSeeds.cpp when
-# there is one, and runs it for a bounded time: the first argument in seconds, 60 by default.
-# Any finding (crash, sanitizer report, leak, time-out) fails the script; the input that caused
-# it is kept as build-fuzz/artifacts/Name-*.
+# Builds the fuzzers of fuzz/ (fuzz/NameFuzzer.cpp, libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and their seed writers (fuzz/NameSeeds.cpp) in the clang sanitizer
+# tree build-asan, the same tree scripts/run-sanitizers.sh runs the suite in, writes each seed
+# corpus and runs each fuzzer for a bounded time: the first argument in seconds, 60 by default.
+# A second argument picks one fuzzer by name ("State", "Midi", ...).
+# Any finding (crash, sanitizer report, leak, time-out) fails the script once every fuzzer has
+# run; the input that caused it is kept as build-asan/artifacts/Name-*. What the fuzzers found
+# new stays in build-asan/fuzz/corpus/Name and is fuzzed again on the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-out=build-fuzz
-mkdir -p "$out/objects" "$out/artifacts"
+only=${2:-}
+tree=build-asan
+echo "== Fuzzers: build"
+# Configured as scripts/run-sanitizers.sh configures it: one tree for the suite and the fuzzers.
+CC=clang CXX=clang++ cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRETTE_SANITIZE=address \
+    -DOMBRETTE_FUZZ=ON
+cmake --build "$tree" -j"$(nproc)" --target ombrette_fuzzers
 
-flags=(-std=c++17 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -I.)
-sanitizers=address,undefined
-# The support library and the platform layer, instrumented for coverage but without a main.
-objects=()
-for source in aax_support/*.cpp platform/posix/Win32Posix.cpp; do
-    object="$out/objects/$(echo "$source" | tr / _).o"
-    clang++ "${flags[@]}" -fsanitize=fuzzer-no-link,$sanitizers -fno-sanitize-recover=all -c "$source" -o "$object"
-    objects+=("$object")
-done
-
-for fuzzer in fuzz/*Fuzzer.cpp; do
-    name=$(basename "$fuzzer" .cpp)
+bin="$tree/fuzz/bin"
+mkdir -p "$tree/artifacts"
+export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+failed=()
+for source in fuzz/*Fuzzer.cpp; do
+    name=$(basename "$source" .cpp)
     stem=${name%Fuzzer}
-    echo "== $name: building"
-    clang++ "${flags[@]}" -fsanitize=fuzzer,$sanitizers -fno-sanitize-recover=all "$fuzzer" "${objects[@]}" \
-        -o "$out/$name" -ldl -pthread
-    corpus="$out/corpus/$stem"
-    mkdir -p "$corpus"
-    if [ -f "fuzz/${stem}Seeds.cpp" ]; then
-        clang++ "${flags[@]}" -fsanitize=$sanitizers -fno-sanitize-recover=all "fuzz/${stem}Seeds.cpp" \
-            "${objects[@]}" -o "$out/${stem}Seeds" -ldl -pthread
-        "$out/${stem}Seeds" "$corpus"
+    if [ -n "$only" ] && [ "$only" != "$stem" ]; then
+        continue
+    fi
+    corpus="$tree/fuzz/corpus/$stem"
+    seeds="$tree/fuzz/seeds/$stem"
+    rm -rf "$seeds"
+    mkdir -p "$corpus" "$seeds"
+    if [ -x "$bin/${stem}Seeds" ]; then
+        "$bin/${stem}Seeds" "$seeds"
     fi
     echo "== $name: running for $seconds s"
-    "$out/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
-        -artifact_prefix="$out/artifacts/$stem-" "$corpus"
+    # No display: the editor's calls run without a window, as on a render server.
+    if ! env -u DISPLAY "$bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+        -print_final_stats=1 -artifact_prefix="$tree/artifacts/$stem-" "$corpus" "$seeds"; then
+        failed+=("$name")
+    fi
 done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "Fuzzers with findings: ${failed[*]} (inputs in $tree/artifacts/)" >&2
+    exit 1
+fi

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The sanitizer builds, each a build tree of its own from the OMBRETTE_SANITIZE option:
-#   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer with leak detection: the whole suite
+#   build-asan  clang, AddressSanitizer + UndefinedBehaviorSanitizer with leak detection: the
+#               whole suite. The same tree builds the fuzzers (OMBRETTE_FUZZ, scripts/run-fuzzers.sh),
+#               so CI compiles JUCE with AddressSanitizer once.
 #   build-tsan  ThreadSanitizer: the tests that run the plug-in from several threads
 # Any report fails the run. "asan" or "tsan" as the first argument runs one; both by default.
 # Windows are involved (editor tests), so the suites run on a virtual display.
@@ -10,17 +12,28 @@ which=${1:-all}
 jobs=$(nproc)
 supp="$PWD/tests/sanitizers"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_odr_violation=0:suppressions=$supp/asan.supp"
+# handle_segv=0: the validator's tests run a core that crashes on purpose and must see the signal
+# itself; a crash elsewhere still fails its test.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_odr_violation=0:handle_segv=0:suppressions=$supp/asan.supp"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
 
 if [ "$which" = all ] || [ "$which" = asan ]; then
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer: build"
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRETTE_SANITIZE=address
+    # Configured as scripts/run-fuzzers.sh configures it.
+    CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRETTE_SANITIZE=address \
+        -DOMBRETTE_FUZZ=ON
     cmake --build build-asan -j"$jobs"
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole suite"
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-asan --output-on-failure -j"$jobs"
+    # The tests over third-party cores (amsynth, the DPF plug-ins) run without leak detection: those
+    # cores are Debian's, not built with the sanitizer, and what they keep is reported only after
+    # they are unloaded, when their frames have no module left to name. Every other check stays on.
+    third_party='Amsynth|Dpf|realcores'
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-asan --output-on-failure -j"$jobs" \
+        -E "$third_party"
+    ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --test-dir build-asan --output-on-failure -j"$jobs" -R "$third_party"
 fi
 if [ "$which" = all ] || [ "$which" = tsan ]; then
     echo "== ThreadSanitizer: build"
@@ -28,5 +41,5 @@ if [ "$which" = all ] || [ "$which" = tsan ]; then
     cmake --build build-tsan -j"$jobs"
     echo "== ThreadSanitizer: threaded tests"
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
-        -R 'ConcurrencyStress|ProcessorReentrancy|PluginEndToEnd|InstanceChurn'
+        -R 'ConcurrencyStress|ProcessorReentrancy|PluginEndToEnd|InstanceChurn|FromSeveralThreads'
 fi

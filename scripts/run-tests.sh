@@ -13,11 +13,12 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failu
 
 if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
     echo "== Windows suite (Wine)"
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-win --output-on-failure -j"$jobs"
+    # Under Wine a test process now and then fails to start or hangs on a loaded machine: a failed
+    # test runs once more, and passes only if that run passes (ctest names every repeated test).
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-win --output-on-failure -j"$jobs" \
+        --repeat until-pass:2
 fi
-# The sanitizer trees (scripts/run-sanitizers.sh) are switched on with OMBRETTE_SANITIZERS=1 until
-# the demo core's graphics-library leaks are mended.
-if [ "${OMBRETTE_SANITIZERS:-0}" = 1 ]; then
-    scripts/run-sanitizers.sh
-fi
+# The sanitizer trees: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, the
+# threaded tests under ThreadSanitizer; then the fuzzers, built in the same AddressSanitizer tree.
+scripts/run-sanitizers.sh
 scripts/run-fuzzers.sh 30

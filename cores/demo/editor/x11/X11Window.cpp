@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo-xlib.h>
+#include <dlfcn.h>
 
 #include <cstdint>
 
@@ -13,6 +14,20 @@ namespace demo::editor
 {
 namespace
 {
+
+// cairo and the libraries under it keep process-wide state that they never free when they are
+// unloaded: pixman builds its implementation table when it loads, fontconfig its configuration
+// when the first text is drawn. They came with this core, so a host that loads and frees the core
+// again and again would lose that memory each time. Kept loaded once the core has brought them in,
+// they set it up once per process.
+bool keepGraphicsLibrariesLoaded()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&cairo_create), &info) == 0 || info.dli_fname == nullptr)
+        return false;
+    return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+[[maybe_unused]] const bool graphicsLibrariesKept = keepGraphicsLibrariesLoaded();
 
 struct DisplayCloser
 {
