@@ -1,6 +1,7 @@
 // Writes the chunk fuzzer's seeds into the folder given as the argument: controls-state chunks
 // from the real writer, each a record's 56-byte header followed by its data.
 #include "ChunkFuzzEffect.h"
+#include "SeedFolder.h"
 
 #include "aax_support/AAX_CChunkDataParser.h"
 #include "aax_support/AAX_CString.h"
@@ -38,12 +39,7 @@ std::vector<unsigned char> recordOf(const AAX_CChunkDataParser& parser)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s corpus-folder\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
+    const std::string folder = fuzzsupport::seedFolder(argc, argv);
     bool ok = true;
 
     ChunkFuzzEffect effect;

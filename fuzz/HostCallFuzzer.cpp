@@ -12,6 +12,7 @@
 
 #include "core_host/VstOpcodes.h"
 #include "host/Chunk.h"
+#include "host/HostString.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,25 +24,7 @@ using namespace hostcalls;
 namespace
 {
 
-class HostString final : public AAX_IString
-{
-public:
-    uint32_t Length() const override { return static_cast<uint32_t>(text.size()); }
-    uint32_t MaxLength() const override { return 0xFFFFFFFEu; }
-    const char* Get() const override { return text.c_str(); }
-    void Set(const char* value) override { text = value != nullptr ? value : ""; }
-    AAX_IString& operator=(const char* value) override
-    {
-        Set(value);
-        return *this;
-    }
-    AAX_IString& operator=(const AAX_IString& other) override
-    {
-        Set(other.Get());
-        return *this;
-    }
-    std::string text;
-};
+using aaxhost::HostString;
 
 // Keeps the host callback and the live record of the core, so the fuzzer can call the host as
 // the core would.

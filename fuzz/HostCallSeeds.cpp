@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 #include "HostCallSequence.h"
 #include "PluginSession.h"
+#include "SeedFolder.h"
 
 #include "core_host/VstOpcodes.h"
 #include "host/Chunk.h"
@@ -126,12 +127,7 @@ std::vector<aaxhost::Chunk> realChunks(fuzzsupport::PluginSession& session)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s corpus-folder\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
+    const std::string folder = fuzzsupport::seedFolder(argc, argv);
     auto& session = fuzzsupport::PluginSession::get();
     const std::vector<aaxhost::Chunk> chunks = realChunks(session);
     const aaxhost::Chunk& controls = chunks[0];

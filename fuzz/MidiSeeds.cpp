@@ -2,6 +2,7 @@
 // controllers as a sequencer plays them, timestamps at and past the block's edges, long and
 // empty messages, in each layout.
 #include "FuzzSupport.h"
+#include "SeedFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -46,12 +47,7 @@ fuzzsupport::ByteWriter input(uint8_t layout, const std::vector<Block>& blocks)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s corpus-folder\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
+    const std::string folder = fuzzsupport::seedFolder(argc, argv);
     const Packet noteOn{0, 3, {0x90, 60, 100}};
     const Packet noteOff{256, 3, {0x80, 60, 0}};
     const Packet controller{100, 3, {0xB0, 7, 64}};

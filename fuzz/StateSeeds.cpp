@@ -2,6 +2,7 @@
 // processor over test cores of several shapes, in both forms, each after the shape's bytes. A few
 // are filed under the other form's shape, as a project saved with another core would be.
 #include "FuzzSupport.h"
+#include "SeedFolder.h"
 #include "StateFuzzCore.h"
 
 #include "processor/CorvelAudioProcessor.h"
@@ -66,12 +67,7 @@ juce::MemoryBlock savedState(const CoreShape& shape, int seed)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s corpus-folder\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
+    const std::string folder = fuzzsupport::seedFolder(argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     fuzzsupport::testCoreControl(fuzzsupport::programFolder() + "/LKH Ombrette.dll").script = &core;
 

@@ -1,12 +1,18 @@
 // A one-parameter gain core that keeps its state in a bank chunk and never calls
 // audioMasterUpdateDisplay: the plug-in's processor never resynchronises it, so host values never
 // reach it, and its state has no parameter-dump form to carry them instead.
+//
+// Built with FAULTY_CORE it also fails the way cores that crash or hang do: its processReplacing
+// crashes the process and its effSetChunk never returns, for the validator's tests.
 #include "core_host/VstOpcodes.h"
 #include "platform/Export.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -42,6 +48,10 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
         *static_cast<void**>(ptr) = &core->gain;
         return sizeof(core->gain);
     case effSetChunk:
+#ifdef FAULTY_CORE
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+#endif
         if (value != sizeof(core->gain) || ptr == nullptr)
             return 0;
         std::memcpy(&core->gain, ptr, sizeof(core->gain));
@@ -64,6 +74,9 @@ float getParameter(AEffect* effect, VstInt32 index)
 
 void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
 {
+#ifdef FAULTY_CORE
+    std::raise(SIGSEGV);
+#endif
     const float gain = static_cast<HeldBackCore*>(effect->object)->gain;
     for (int channel = 0; channel < 2; ++channel)
         for (VstInt32 i = 0; i < frames; ++i)

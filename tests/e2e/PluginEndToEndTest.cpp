@@ -4,6 +4,7 @@
 #include "StagedBundle.h"
 #include "e2e/NativeMessages.h"
 #include "host/Host.h"
+#include "host/HostString.h"
 #include "platform/PlatformTesting.h"
 #include "support/TestCoreSession.h"
 
@@ -30,26 +31,7 @@ constexpr uint32_t fourCC(const char (&code)[5])
     return AAX_FourCC(code);
 }
 
-// Reads a string answer of the effect.
-class HostString final : public AAX_IString
-{
-public:
-    uint32_t Length() const override { return static_cast<uint32_t>(text.size()); }
-    uint32_t MaxLength() const override { return 0xFFFFFFFEu; }
-    const char* Get() const override { return text.c_str(); }
-    void Set(const char* value) override { text = value != nullptr ? value : ""; }
-    AAX_IString& operator=(const char* value) override
-    {
-        Set(value);
-        return *this;
-    }
-    AAX_IString& operator=(const AAX_IString& other) override
-    {
-        Set(other.Get());
-        return *this;
-    }
-    std::string text;
-};
+using aaxhost::HostString;
 
 int countOf(const std::vector<RecordedCall>& calls, TestCoreCall::Kind kind, VstInt32 opcode = -1)
 {

@@ -5,6 +5,7 @@
 #include "e2e/NativeMessages.h"
 #include "e2e/StagedBundle.h"
 #include "host/Host.h"
+#include "host/HostString.h"
 
 #include <gtest/gtest.h>
 
@@ -28,25 +29,7 @@ constexpr std::size_t kStereo = 2;
 constexpr std::size_t kMono = 0;
 constexpr int32_t kBlock = 512;
 
-class HostString final : public AAX_IString
-{
-public:
-    uint32_t Length() const override { return static_cast<uint32_t>(text.size()); }
-    uint32_t MaxLength() const override { return 0xFFFFFFFEu; }
-    const char* Get() const override { return text.c_str(); }
-    void Set(const char* value) override { text = value != nullptr ? value : ""; }
-    AAX_IString& operator=(const char* value) override
-    {
-        Set(value);
-        return *this;
-    }
-    AAX_IString& operator=(const AAX_IString& other) override
-    {
-        Set(other.Get());
-        return *this;
-    }
-    std::string text;
-};
+using aaxhost::HostString;
 
 bool installed(const std::string& path)
 {
