@@ -105,11 +105,13 @@ std::string faultyCore()
 
 std::string displayPrefix(bool& available)
 {
+    // A display of the test's own where xvfb-run is there: tests running at the same time on one
+    // shared display would cover each other's windows, and a covered window has no picture.
     available = true;
-    if (std::getenv("DISPLAY") != nullptr)
-        return "";
-    available = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-    return "xvfb-run -a -s '-screen 0 1024x768x24'";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0)
+        return "xvfb-run -a -s '-screen 0 1024x768x24'";
+    available = std::getenv("DISPLAY") != nullptr;
+    return "";
 }
 
 std::vector<std::string> lines(const std::string& text)

@@ -36,8 +36,8 @@ private:
 std::string testCore();
 std::string heldBackCore();
 std::string faultyCore();
-// A prefix that gives the tool an X display: none when the tests have one, else xvfb-run; empty
-// `available` when neither is there.
+// A prefix that gives the tool an X display of its own (xvfb-run), else the tests' display;
+// `available` is false when there is neither.
 std::string displayPrefix(bool& available);
 // The lines of a text, without the empty last one.
 std::vector<std::string> lines(const std::string& text);
