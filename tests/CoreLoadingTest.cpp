@@ -118,7 +118,7 @@ TEST(CoreLoading, FromRealFolderLayouts)
     struct Case
     {
         const char* name;
-        layout::Spec spec;
+        layout::Plan plan;
         bool needsLongPaths;
     };
     const Case cases[] = {
@@ -163,7 +163,7 @@ TEST(CoreLoading, FromRealFolderLayouts)
         SCOPED_TRACE(c.name);
         if (c.needsLongPaths && !platform::allowsLongModulePaths())
             continue;
-        const auto result = layout::run(c.spec);
+        const auto result = layout::run(c.plan);
         EXPECT_TRUE(result.passed) << result.output;
     }
 }

@@ -49,24 +49,24 @@ std::string quoted(const std::string& text)
 
 } // namespace
 
-Result run(const Spec& spec)
+Result run(const Plan& plan)
 {
     Result result;
     const fs::path root = freshRoot();
-    const fs::path moduleFolder = under(root, spec.moduleFolder);
+    const fs::path moduleFolder = under(root, plan.moduleFolder);
     fs::create_directories(moduleFolder);
     const fs::path program = moduleFolder / fs::path(testpaths::programPath()).filename();
     fs::copy_file(testpaths::programPath(), program, fs::copy_options::overwrite_existing);
-    if (!spec.coreSource.empty())
+    if (!plan.coreSource.empty())
     {
-        const fs::path core = under(root, spec.coreDestination);
+        const fs::path core = under(root, plan.coreDestination);
         fs::create_directories(core.parent_path());
-        fs::copy_file(spec.coreSource, core, fs::copy_options::overwrite_existing);
+        fs::copy_file(plan.coreSource, core, fs::copy_options::overwrite_existing);
     }
 
     const fs::path outputFile = root / "child-output.txt";
     std::string command = quoted(program.string()) + " " + kChildFlag + " --gtest_filter=LayoutChild." +
-                          spec.childTest + " > " + quoted(outputFile.string()) + " 2>&1";
+                          plan.childTest + " > " + quoted(outputFile.string()) + " 2>&1";
 #if defined(_WIN32)
     command = "\"" + command + "\""; // cmd /c strips one pair of quotes around the whole line
 #endif

@@ -7,7 +7,7 @@
 namespace layout
 {
 
-struct Spec
+struct Plan
 {
     std::string moduleFolder; // relative to a fresh root, '/'-separated, e.g. "Audio/Plug-Ins/B/Contents/x64"
     std::string coreSource;   // core file to place, empty for none
@@ -21,7 +21,7 @@ struct Result
     std::string output;
 };
 
-Result run(const Spec& spec);
+Result run(const Plan& plan);
 
 // True in a child started by run(): LayoutChild tests run only there.
 bool inChild();
