@@ -110,6 +110,13 @@ aaxhost::Instance& PluginSession::instance()
     return *current;
 }
 
+void PluginSession::destroyInstance(aaxhost::Instance& instance)
+{
+    if (current == &instance)
+        current = nullptr;
+    pluginHost.destroyInstance(&instance);
+}
+
 void PluginSession::pump()
 {
     if (auto pumpMessages =

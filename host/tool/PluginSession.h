@@ -34,10 +34,12 @@ public:
     const PluginLocation& location() const { return *where; }
     aaxhost::Host& host() { return pluginHost; }
 
-    // Creates and initialises the instance; fails when the plug-in reports that it could not
-    // load its core.
+    // Creates and initialises an instance, which becomes instance(); fails when the plug-in reports
+    // that it could not load its core.
     aaxhost::Instance& createInstance(Layout layout, float sampleRate);
     aaxhost::Instance& instance();
+    // Releases an instance this session created; instance() then has none until the next one.
+    void destroyInstance(aaxhost::Instance& instance);
 
     // The host's main thread dispatching what is due (the module's message pump).
     void pump();

@@ -1,11 +1,9 @@
 #include "ValidationChecks.h"
 
 #include "CoreReader.h"
-#include "HostString.h"
 #include "ParameterTable.h"
 #include "PluginSession.h"
 #include "Renderer.h"
-#include "StderrCapture.h"
 #include "ToolError.h"
 #include "core_host/VstOpcodes.h"
 #include "host/RefCounted.h"
@@ -110,17 +108,6 @@ RenderResult renderSignal(aaxhost::Instance& instance, Layout layout, const Audi
     settings.midi = testPhrase(audio.seconds());
     Progress quiet;
     return render(instance, audio, settings, quiet);
-}
-
-aaxhost::Instance& newInstance(PluginSession& session, Layout layout, float sampleRate)
-{
-    aaxhost::InstanceOptions options;
-    options.component = static_cast<std::size_t>(layout);
-    options.sampleRate = sampleRate;
-    aaxhost::Instance* instance = nullptr;
-    check(session.host().createInstance(instance, options), "cannot create an instance");
-    check(instance->initialize(), "cannot initialise the instance");
-    return *instance;
 }
 
 // ---- The checks -------------------------------------------------------------------------------
@@ -298,7 +285,7 @@ CheckResult renderCheck(const CheckContext& context)
     for (int rate : kRates)
         for (Layout layout : kLayouts)
         {
-            auto& instance = newInstance(session, layout, static_cast<float>(rate));
+            auto& instance = session.createInstance(layout, static_cast<float>(rate));
             for (int block : kBlocks)
             {
                 const Audio audio = testSignal(rate, std::max(0.1, 2.0 * block / rate), context.seed);
@@ -312,7 +299,7 @@ CheckResult renderCheck(const CheckContext& context)
                         peak = std::max(peak, static_cast<double>(std::fabs(sample)));
                 ++configurations;
             }
-            session.host().destroyInstance(&instance);
+            session.destroyInstance(instance);
         }
     std::ostringstream detail;
     detail << configurations
@@ -326,14 +313,14 @@ CheckResult bypassCheck(const CheckContext& context)
     std::ostringstream detail;
     for (Layout layout : {Layout::Mono, Layout::Stereo})
     {
-        auto& instance = newInstance(session, layout, 48000.0f);
+        auto& instance = session.createInstance(layout, 48000.0f);
         if (instance.effect()->SetParameterNormalizedValue(kBypassID, 1.0) != 0)
             return fail("the plug-in refused the master bypass");
         const Audio audio = testSignal(48000, 0.25, context.seed);
         const auto result = renderSignal(instance, layout, audio, 512);
         if (result.output.channels != result.input.channels)
             return fail(std::string("bypassed output differs from the input (") + layoutName(layout) + ")");
-        session.host().destroyInstance(&instance);
+        session.destroyInstance(instance);
         detail << (detail.tellp() > 0 ? ", " : "") << layoutName(layout);
     }
     return pass("bit-exact (" + detail.str() + ")");
@@ -344,16 +331,7 @@ CheckResult bypassCheck(const CheckContext& context)
 int setSeededValues(PluginSession& session, aaxhost::Instance& instance, uint32_t seed)
 {
     auto& effect = *instance.effect();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kResyncSeconds);
-    bool resynced = false;
-    while (!resynced && std::chrono::steady_clock::now() < deadline)
-    {
-        session.pump();
-        for (const auto& call : instance.automation()->calls())
-            resynced = resynced || call.kind == aaxhost::AutomationCall::Kind::SetValueRequest;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!resynced)
+    if (!session.waitForResync(kResyncSeconds))
         return 0;
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -374,11 +352,11 @@ int setSeededValues(PluginSession& session, aaxhost::Instance& instance, uint32_
 CheckResult stateCheck(const CheckContext& context)
 {
     PluginSession session(context.plugin);
-    auto& first = newInstance(session, Layout::Stereo, 48000.0f);
+    auto& first = session.createInstance(Layout::Stereo, 48000.0f);
     const int changed = setSeededValues(session, first, context.seed);
     std::vector<aaxhost::Chunk> chunks;
     check(first.saveChunks(chunks), "cannot save the chunks");
-    auto& second = newInstance(session, Layout::Stereo, 48000.0f);
+    auto& second = session.createInstance(Layout::Stereo, 48000.0f);
     check(second.restoreChunks(chunks), "cannot restore the chunks");
 
     std::vector<aaxhost::Chunk> again;
@@ -408,10 +386,10 @@ CheckResult lifecycleCheck(const CheckContext& context)
     const int32_t before = aaxhost::liveHostObjects();
     for (int round = 0; round < kLifecycleRounds; ++round)
     {
-        auto& instance = newInstance(session, kLayouts[round % 3], 48000.0f);
+        auto& instance = session.createInstance(kLayouts[round % 3], 48000.0f);
         const Audio audio = testSignal(48000, 0.02, context.seed);
         renderSignal(instance, kLayouts[round % 3], audio, 256);
-        session.host().destroyInstance(&instance);
+        session.destroyInstance(instance);
         const int32_t now = aaxhost::liveHostObjects();
         if (now != before)
             return fail("live host objects " + std::to_string(before) + " -> " + std::to_string(now) +
