@@ -5,8 +5,6 @@
 
 AAX_VCollection::AAX_VCollection(IACFUnknown* hostUnknown) : mHostUnknown(hostUnknown)
 {
-    if (mHostUnknown != nullptr)
-        mHostUnknown->AddRef();
     const auto created =
         acf::createHostObject(hostUnknown, AAXCompatibleID_ACFCollection, IID_IAAXCollection);
     mHostCollection = static_cast<AAX_IACFCollection*>(created.interface);
@@ -17,12 +15,11 @@ AAX_VCollection::~AAX_VCollection()
     mEffectDescriptors.clear();
     mPropertyMaps.clear();
     acf::releaseHostInterface(mHostCollection);
-    acf::releaseHostInterface(mHostUnknown);
 }
 
 AAX_IEffectDescriptor* AAX_VCollection::NewDescriptor()
 {
-    mEffectDescriptors.push_back(std::make_unique<AAX_VEffectDescriptor>(mHostUnknown));
+    mEffectDescriptors.push_back(std::make_unique<AAX_VEffectDescriptor>(mHostUnknown.get()));
     return mEffectDescriptors.back().get();
 }
 
@@ -50,7 +47,7 @@ AAX_Result AAX_VCollection::SetPackageVersion(uint32_t version)
 
 AAX_IPropertyMap* AAX_VCollection::NewPropertyMap()
 {
-    mPropertyMaps.push_back(std::make_unique<AAX_VPropertyMap>(mHostUnknown));
+    mPropertyMaps.push_back(std::make_unique<AAX_VPropertyMap>(mHostUnknown.get()));
     return mPropertyMaps.back().get();
 }
 

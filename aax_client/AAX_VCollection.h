@@ -5,6 +5,7 @@
 #include "AAX_VEffectDescriptor.h"
 #include "AAX_VPropertyMap.h"
 #include "aax_support/AAX_ICollection.h"
+#include "aax_support/HostInterfaceReference.h"
 
 #include <memory>
 #include <vector>
@@ -29,7 +30,8 @@ public:
     AAX_IACFCollection* GetIUnknown() const { return mHostCollection; }
 
 private:
-    IACFUnknown* mHostUnknown = nullptr;
+    // Declared first: given back last, after the host objects made through it.
+    acf::HeldHostUnknown mHostUnknown;
     AAX_IACFCollection* mHostCollection = nullptr;
     std::vector<std::unique_ptr<AAX_VEffectDescriptor>> mEffectDescriptors;
     std::vector<std::unique_ptr<AAX_VPropertyMap>> mPropertyMaps;

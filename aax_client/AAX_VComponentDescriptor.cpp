@@ -14,8 +14,6 @@ constexpr uint32_t kLastProperty = 351;
 
 AAX_VComponentDescriptor::AAX_VComponentDescriptor(IACFUnknown* hostUnknown) : mHostUnknown(hostUnknown)
 {
-    if (mHostUnknown != nullptr)
-        mHostUnknown->AddRef();
     const auto created = acf::createHostObject(hostUnknown, AAXCompatibleID_ACFComponentDescriptor,
                                                IID_IAAXComponentDescriptor, &IID_IAAXComponentDescriptorV2);
     mHostDescriptor = static_cast<AAX_IACFComponentDescriptor*>(created.interface);
@@ -27,7 +25,6 @@ AAX_VComponentDescriptor::~AAX_VComponentDescriptor()
     mPropertyMaps.clear();
     acf::releaseHostInterface(mHostDescriptorV2);
     acf::releaseHostInterface(mHostDescriptor);
-    acf::releaseHostInterface(mHostUnknown);
 }
 
 #define OMBRETTE_FORWARD_V1(call)                                                                            \
@@ -113,7 +110,7 @@ AAX_Result AAX_VComponentDescriptor::AddReservedField(int32_t fieldIndex, uint32
 
 AAX_IPropertyMap* AAX_VComponentDescriptor::NewPropertyMap()
 {
-    mPropertyMaps.push_back(std::make_unique<AAX_VPropertyMap>(mHostUnknown));
+    mPropertyMaps.push_back(std::make_unique<AAX_VPropertyMap>(mHostUnknown.get()));
     return mPropertyMaps.back().get();
 }
 

@@ -4,6 +4,7 @@
 
 #include "AAX_VPropertyMap.h"
 #include "aax_support/AAX_IComponentDescriptor.h"
+#include "aax_support/HostInterfaceReference.h"
 
 #include <memory>
 #include <vector>
@@ -42,7 +43,8 @@ public:
     AAX_IACFComponentDescriptor* GetIUnknown() const override { return mHostDescriptor; }
 
 private:
-    IACFUnknown* mHostUnknown = nullptr;
+    // Declared first: given back last, after the host objects made through it.
+    acf::HeldHostUnknown mHostUnknown;
     AAX_IACFComponentDescriptor* mHostDescriptor = nullptr;
     AAX_IACFComponentDescriptor_V2* mHostDescriptorV2 = nullptr;
     std::vector<std::unique_ptr<AAX_VPropertyMap>> mPropertyMaps;

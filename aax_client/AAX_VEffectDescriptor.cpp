@@ -5,8 +5,6 @@
 
 AAX_VEffectDescriptor::AAX_VEffectDescriptor(IACFUnknown* hostUnknown) : mHostUnknown(hostUnknown)
 {
-    if (mHostUnknown != nullptr)
-        mHostUnknown->AddRef();
     const auto created = acf::createHostObject(hostUnknown, AAXCompatibleID_ACFEffectDescriptor,
                                                IID_IAAXEffectDescriptor, &IID_IAAXEffectDescriptorV2);
     mHostDescriptor = static_cast<AAX_IACFEffectDescriptor*>(created.interface);
@@ -19,7 +17,6 @@ AAX_VEffectDescriptor::~AAX_VEffectDescriptor()
     mPropertyMaps.clear();
     acf::releaseHostInterface(mHostDescriptorV2);
     acf::releaseHostInterface(mHostDescriptor);
-    acf::releaseHostInterface(mHostUnknown);
 }
 
 #define OMBRETTE_FORWARD_V1(call)                                                                            \
@@ -27,7 +24,7 @@ AAX_VEffectDescriptor::~AAX_VEffectDescriptor()
 
 AAX_IComponentDescriptor* AAX_VEffectDescriptor::NewComponentDescriptor()
 {
-    mComponents.push_back(std::make_unique<AAX_VComponentDescriptor>(mHostUnknown));
+    mComponents.push_back(std::make_unique<AAX_VComponentDescriptor>(mHostUnknown.get()));
     return mComponents.back().get();
 }
 
@@ -58,7 +55,7 @@ AAX_Result AAX_VEffectDescriptor::AddProcPtr(void* procPtr, uint32_t procID)
 
 AAX_IPropertyMap* AAX_VEffectDescriptor::NewPropertyMap()
 {
-    mPropertyMaps.push_back(std::make_unique<AAX_VPropertyMap>(mHostUnknown));
+    mPropertyMaps.push_back(std::make_unique<AAX_VPropertyMap>(mHostUnknown.get()));
     return mPropertyMaps.back().get();
 }
 

@@ -5,6 +5,7 @@
 #include "AAX_VComponentDescriptor.h"
 #include "AAX_VPropertyMap.h"
 #include "aax_support/AAX_IEffectDescriptor.h"
+#include "aax_support/HostInterfaceReference.h"
 
 #include <memory>
 #include <vector>
@@ -32,7 +33,8 @@ public:
     AAX_IACFEffectDescriptor* GetIUnknown() const override { return mHostDescriptor; }
 
 private:
-    IACFUnknown* mHostUnknown = nullptr;
+    // Declared first: given back last, after the host objects made through it.
+    acf::HeldHostUnknown mHostUnknown;
     AAX_IACFEffectDescriptor* mHostDescriptor = nullptr;
     AAX_IACFEffectDescriptor_V2* mHostDescriptorV2 = nullptr;
     std::vector<std::unique_ptr<AAX_VComponentDescriptor>> mComponents;

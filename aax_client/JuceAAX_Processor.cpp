@@ -79,6 +79,10 @@ JuceAAX_Processor::JuceAAX_Processor()
 
 JuceAAX_Processor::~JuceAAX_Processor()
 {
+    // The core may still report while the processor suspends and closes it, from inside those
+    // opcodes or from its own threads: none of it reaches this object any more.
+    coreReports.close();
+    processor->removeListener(this);
     chunkStore.reset();
     channelPointers = {};
     midiEvents = {};
@@ -103,7 +107,14 @@ AAX_Result JuceAAX_Processor::EffectInit()
     prepareProcessor();
     addMasterBypassParameter();
     addCoreParameters();
+    coreReports.open();
     return AAX_SUCCESS;
+}
+
+AAX_Result JuceAAX_Processor::Uninitialize()
+{
+    coreReports.close();
+    return AAX_CEffectParameters::Uninitialize();
 }
 
 AAX_Result JuceAAX_Processor::prepareProcessor()
@@ -280,11 +291,16 @@ AAX_Result JuceAAX_Processor::UpdateParameterNormalizedValue(AAX_CParamID parame
 
 void JuceAAX_Processor::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value)
 {
-    SetParameterNormalizedValue(parameterIdFromIndex(index).c_str(), static_cast<double>(value));
+    const CoreReportGate::Pass pass(coreReports);
+    if (pass)
+        SetParameterNormalizedValue(parameterIdFromIndex(index).c_str(), static_cast<double>(value));
 }
 
 void JuceAAX_Processor::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&)
 {
+    const CoreReportGate::Pass pass(coreReports);
+    if (!pass)
+        return;
     IncrementChangeCount();
     if (AAX_IController* controller = Controller())
         controller->SetSignalLatency(processor->getLatencySamples());
@@ -292,12 +308,16 @@ void JuceAAX_Processor::audioProcessorChanged(juce::AudioProcessor*, const Chang
 
 void JuceAAX_Processor::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index)
 {
-    TouchParameter(parameterIdFromIndex(index).c_str());
+    const CoreReportGate::Pass pass(coreReports);
+    if (pass)
+        TouchParameter(parameterIdFromIndex(index).c_str());
 }
 
 void JuceAAX_Processor::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index)
 {
-    ReleaseParameter(parameterIdFromIndex(index).c_str());
+    const CoreReportGate::Pass pass(coreReports);
+    if (pass)
+        ReleaseParameter(parameterIdFromIndex(index).c_str());
 }
 
 OMBRETTE_END_INDEX_PARAMETER_API

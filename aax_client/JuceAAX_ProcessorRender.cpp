@@ -46,6 +46,45 @@ FrameRateRow frameRateFor(int32_t code)
     }
 }
 
+// How many of a packet's bytes go on as its message; 0 drops the packet (an empty one carries
+// nothing). A packet carries at most 4 message bytes. One that claims no more is handed on as it
+// is (JUCE keeps what its status byte defines). One that claims more was cut off, and is kept only
+// when its 4 bytes already hold the whole message its status byte defines: a channel, system
+// common or real-time message, or a system-exclusive message whose end byte is among them. Any
+// other fragment would reach the core as a message it never was.
+int messageLengthOf(const AAX_CMidiPacket& packet)
+{
+    constexpr uint32_t kCarried = sizeof(packet.mData);
+    if (packet.mLength <= kCarried)
+        return static_cast<int>(packet.mLength);
+    const uint8_t status = packet.mData[0];
+    if (status < 0x80)
+        return 0; // a data byte: the status it runs on is not in the packet
+    if (status < 0xF0)
+        return status >= 0xC0 && status < 0xE0 ? 2 : 3; // program change and channel pressure: 2
+    switch (status)
+    {
+    case 0xF0:
+        for (uint32_t i = 1; i < kCarried; ++i)
+            if (packet.mData[i] == 0xF7)
+                return static_cast<int>(i) + 1;
+        return 0;
+    case 0xF1: // time code quarter frame
+    case 0xF3: // song select
+        return 2;
+    case 0xF2: // song position
+        return 3;
+    case 0xF6: // tune request
+        return 1;
+    case 0xF4: // undefined system common: no known length
+    case 0xF5:
+    case 0xF7: // the end of a system-exclusive message whose start is elsewhere
+        return 0;
+    default: // real-time, F8 to FF: one byte
+        return 1;
+    }
+}
+
 } // namespace
 
 AAX_Result JuceAAX_Processor::ResetFieldData(int32_t fieldIndex, void* data, uint32_t size) const
@@ -119,8 +158,9 @@ void JuceAAX_Processor::runProcessor(float* const* channels, int numChannels, in
                 position = numSamples - 1;
             if (position < 0)
                 position = 0;
-            // A packet carries at most 4 message bytes; a larger length would read past them.
-            const int length = static_cast<int>(std::min<uint32_t>(packet.mLength, sizeof(packet.mData)));
+            const int length = messageLengthOf(packet);
+            if (length == 0)
+                continue;
             if (position >= latest)
             {
                 midiEvent.clear();

@@ -32,4 +32,26 @@ template <class Interface> OMBRETTE_HOST_TABLE_CALL void releaseHostInterface(In
     }
 }
 
+// One reference to the host's unknown, added when made and given back when destroyed. A wrapper
+// holds it as a member, so a constructor that throws after taking it gives it back as well.
+class HeldHostUnknown
+{
+public:
+    OMBRETTE_HOST_TABLE_CALL explicit HeldHostUnknown(IACFUnknown* hostUnknown) : held(hostUnknown)
+    {
+        if (held != nullptr)
+        {
+            held->AddRef();
+        }
+    }
+    ~HeldHostUnknown() { releaseHostInterface(held); }
+    HeldHostUnknown(const HeldHostUnknown&) = delete;
+    HeldHostUnknown& operator=(const HeldHostUnknown&) = delete;
+
+    IACFUnknown* get() const { return held; }
+
+private:
+    IACFUnknown* held = nullptr;
+};
+
 } // namespace acf

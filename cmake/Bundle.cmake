@@ -1,5 +1,7 @@
 # The plug-in bundle: Plug-Ins/LKH Ombrette.aaxplugin/Contents/<arch>/ holding the module
-# "LKH Ombrette.aaxplugin" and, beside it, the core "LKH Ombrette.dll".
+# "LKH Ombrette.aaxplugin" and, beside it, the core "LKH Ombrette.dll"; and Contents/Resources/
+# holding the page table "LKH Ombrette.dpm.xml" (from resources/PageTable.dpm.xml), where the host
+# looks for the files the effect description names.
 if(WIN32)
     set(OMBRETTE_BUNDLE_ARCH "x64")
 else()
@@ -9,6 +11,8 @@ set(OMBRETTE_PLUGINS_DIR "${CMAKE_BINARY_DIR}/Plug-Ins")
 set(OMBRETTE_BUNDLE_DIR "${OMBRETTE_PLUGINS_DIR}/LKH Ombrette.aaxplugin/Contents/${OMBRETTE_BUNDLE_ARCH}")
 set(OMBRETTE_MODULE_PATH "${OMBRETTE_BUNDLE_DIR}/LKH Ombrette.aaxplugin")
 set(OMBRETTE_CORE_FILE_NAME "LKH Ombrette.dll")
+set(OMBRETTE_BUNDLE_RESOURCES_DIR "${OMBRETTE_PLUGINS_DIR}/LKH Ombrette.aaxplugin/Contents/Resources")
+set(OMBRETTE_PAGE_TABLE_FILE_NAME "LKH Ombrette.dpm.xml")
 
 # Names a shared library exactly `file_name` in `directory`, with no prefix or suffix added.
 function(ombrette_name_library target directory file_name)

@@ -102,24 +102,31 @@ bool loadCore(CoreBinding& binding, void* owner)
         entry = platform::procAddress<VstPluginEntry>(binding.coreModule, "Main");
     binding.coreEntry = entry;
 
-    if (entry != nullptr)
-        binding.coreEffect = entry(&hostCallback);
-
-    if (binding.coreEffect == nullptr)
+    AEffect* effect = entry != nullptr ? entry(&hostCallback) : nullptr;
+    if (effect != nullptr && readCoreShape(*effect, binding.counts) != CoreShapeFault::none)
     {
+        // The record is the core's: a core that can still be told to close frees it.
+        if (effect->dispatcher != nullptr)
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        effect = nullptr;
+    }
+
+    if (effect == nullptr)
+    {
+        binding.counts = {};
         showFailure("Plug-in core lib failed to load.");
         return false;
     }
 
-    binding.coreEffect->resvd1 = reinterpret_cast<VstIntPtr>(owner);
+    __atomic_store_n(&effect->resvd1, reinterpret_cast<VstIntPtr>(owner), __ATOMIC_RELEASE);
+    binding.coreEffect.store(effect);
     return true;
 }
 
 void unloadCore(CoreBinding& binding)
 {
-    if (AEffect* effect = binding.coreEffect)
+    if (AEffect* effect = binding.coreEffect.exchange(nullptr))
     {
-        binding.coreEffect = nullptr;
         effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     }
     if (binding.coreModule != nullptr)

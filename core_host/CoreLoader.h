@@ -1,8 +1,11 @@
 // Finding, loading and binding the core library, and releasing it again.
 #pragma once
 
+#include "CoreShape.h"
 #include "VstRecords.h"
 #include "platform/Win32.h"
+
+#include <atomic>
 
 namespace corehost
 {
@@ -12,12 +15,18 @@ struct CoreBinding
 {
     HMODULE coreModule = nullptr;
     VstPluginEntry coreEntry = nullptr;
-    AEffect* coreEffect = nullptr; // owned by the core, freed by it on effClose
+    // Owned by the core, freed by it on effClose. Atomic: the core's threads read it through the
+    // processor while the processor's destruction clears it.
+    std::atomic<AEffect*> coreEffect{nullptr};
+    // The record's counts as they stood at binding: what the processor sizes its tables by.
+    CoreCounts counts;
 };
 
 // Loads the core beside (or under the plug-ins folder of) the module that holds this code, calls
-// its entry with the host callback and writes `owner` into resvd1 of the record. Every failure is
-// shown in a message box; true when a record is bound.
+// its entry with the host callback and writes `owner` into resvd1 of the record. A record without
+// one of the functions the plug-in calls, or with counts beyond the limits of CoreShape.h, is
+// refused like an entry that returns none (and closed again). Every failure is shown in a message
+// box; true when a record is bound.
 bool loadCore(CoreBinding& binding, void* owner);
 
 // Sends effClose through the bound record (clearing it first) and frees the library when it was loaded.

@@ -13,7 +13,11 @@ namespace corehost
 VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/, void* ptr,
                        float opt)
 {
-    auto* processor = effect != nullptr ? reinterpret_cast<CorvelAudioProcessor*>(effect->resvd1) : nullptr;
+    // A core thread started inside the entry may call while the binding writes resvd1.
+    auto* processor =
+        effect != nullptr
+            ? reinterpret_cast<CorvelAudioProcessor*>(__atomic_load_n(&effect->resvd1, __ATOMIC_ACQUIRE))
+            : nullptr;
 
     switch (opcode)
     {

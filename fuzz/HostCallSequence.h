@@ -2,7 +2,11 @@
 // input, followed by that operation's arguments.
 #pragma once
 
+#include "FuzzSupport.h"
+#include "core_host/VstRecords.h"
+
 #include <cstdint>
+#include <functional>
 
 namespace hostcalls
 {
@@ -42,5 +46,16 @@ constexpr uint8_t kInputTextParameter = 7;
 constexpr uint8_t kControlsChunk = 0;
 constexpr uint8_t kStateChunk = 1;
 constexpr uint8_t kInputChunkID = 2;
+
+// The core as the sequence's core calls reach it: its host callback and its live record (a call
+// is made only when both are there).
+struct CoreAccess
+{
+    std::function<audioMasterCallback()> host;
+    std::function<AEffect*()> effect;
+};
+
+// Makes one instance (its layout read from the input) and performs up to 64 operations on it.
+void runSequence(fuzzsupport::ByteReader& in, const CoreAccess& core);
 
 } // namespace hostcalls

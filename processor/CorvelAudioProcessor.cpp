@@ -3,6 +3,7 @@
 #include "CorvelAudioProcessorEditor.h"
 #include "core_host/VstOpcodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -32,10 +33,12 @@ CorvelAudioProcessor::CorvelAudioProcessor()
     if (!corehost::loadCore(core, this))
         return;
 
-    setLatencySamples(core.coreEffect->initialDelay);
-    corePointers.configure(core.coreEffect->numInputs, core.coreEffect->numOutputs);
+    // Everything is sized by the counts read at binding; a core that changes them later is not
+    // followed (and never makes the processor read past what it sized).
+    setLatencySamples(core.counts.initialDelay);
+    corePointers.configure(core.counts.inputs, core.counts.outputs);
 
-    const int numParams = std::max(0, core.coreEffect->numParams);
+    const int numParams = core.counts.parameters;
     valueTexts.reserve(static_cast<std::size_t>(numParams));
     for (int i = 0; i < numParams; ++i)
     {
@@ -87,9 +90,19 @@ VstIntPtr CorvelAudioProcessor::dispatch(VstInt32 opcode, VstInt32 index, VstInt
     return effect != nullptr ? effect->dispatcher(effect, opcode, index, value, ptr, opt) : 0;
 }
 
+float CorvelAudioProcessor::readCoreValue(int index)
+{
+    AEffect* effect = core.coreEffect;
+    if (effect == nullptr)
+        return 0.0f;
+    // A NaN or infinite answer must not reach the host's parameters or a saved state.
+    const float value = effect->getParameter(effect, index);
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
+
 bool CorvelAudioProcessor::isCoreIndex(int index) const noexcept
 {
-    return hasCore() && index >= 0 && index < core.coreEffect->numParams;
+    return hasCore() && index >= 0 && index < core.counts.parameters;
 }
 
 // ---- JUCE answers ---------------------------------------------------------------------------
@@ -201,7 +214,7 @@ void CorvelAudioProcessor::timerCallback()
 
 int CorvelAudioProcessor::getNumParameters()
 {
-    return hasCore() ? core.coreEffect->numParams : 0;
+    return hasCore() ? core.counts.parameters : 0;
 }
 
 const juce::String CorvelAudioProcessor::getParameterName(int index)
@@ -216,7 +229,7 @@ const juce::String CorvelAudioProcessor::getParameterName(int index)
 
 float CorvelAudioProcessor::getParameter(int index)
 {
-    return hasCore() ? core.coreEffect->getParameter(core.coreEffect, index) : 0.0f;
+    return readCoreValue(index);
 }
 
 const juce::String CorvelAudioProcessor::getParameterText(int index)
@@ -243,26 +256,36 @@ void CorvelAudioProcessor::setParameter(int index, float value)
 namespace
 {
 
-// The parameter this thread is handing to a core at this moment. Many cores report a value they
-// are given straight back with audioMasterAutomate; that report still reaches the listeners, but
-// it is not handed back to the core again, which would never end.
+// The parameters this thread is handing to cores at this moment, innermost first. Many cores
+// report a value they are given straight back with audioMasterAutomate, and linked parameters
+// (a left/right pair, say) report each other: such a report still reaches the listeners, but a
+// parameter already in hand is not handed to the core again, so every cycle of reports ends.
 struct ValueInHand
 {
-    const void* processor = nullptr;
-    int index = -1;
+    const void* processor;
+    int index;
+    const ValueInHand* outer;
 };
-thread_local ValueInHand valueInHand;
+thread_local const ValueInHand* valuesInHand = nullptr;
+
+// A chain of reports through distinct parameters ends here too, long before the stack would.
+constexpr int kMaxValuesInHand = 32;
 
 } // namespace
 
 void CorvelAudioProcessor::handToCore(int index, float value)
 {
-    if (valueInHand.processor == this && valueInHand.index == index)
+    int depth = 0;
+    for (const ValueInHand* held = valuesInHand; held != nullptr; held = held->outer, ++depth)
+        if (held->processor == this && held->index == index)
+            return;
+    AEffect* effect = core.coreEffect;
+    if (depth >= kMaxValuesInHand || effect == nullptr)
         return;
-    const ValueInHand outer = valueInHand;
-    valueInHand = {this, index};
-    core.coreEffect->setParameter(core.coreEffect, index, value);
-    valueInHand = outer;
+    const ValueInHand frame{this, index, valuesInHand};
+    valuesInHand = &frame;
+    effect->setParameter(effect, index, value);
+    valuesInHand = frame.outer;
 }
 
 bool CorvelAudioProcessor::isParameterAutomatable(int index) const
@@ -303,7 +326,7 @@ void CorvelAudioProcessor::getCoreParameterDisplay(int index, char* text)
 
 float CorvelAudioProcessor::getCoreParameter(int index)
 {
-    return isCoreIndex(index) ? core.coreEffect->getParameter(core.coreEffect, index) : 0.0f;
+    return isCoreIndex(index) ? readCoreValue(index) : 0.0f;
 }
 
 void CorvelAudioProcessor::setCoreParameter(int index, float value)
@@ -396,7 +419,7 @@ void CorvelAudioProcessor::parameterChangedByCore(int index, float value)
 
 int CorvelAudioProcessor::getNumPrograms()
 {
-    return hasCore() ? core.coreEffect->numPrograms : 1;
+    return hasCore() ? core.counts.programs : 1;
 }
 
 int CorvelAudioProcessor::getCurrentProgram()

@@ -110,6 +110,8 @@ public:
 private:
     bool hasCore() const noexcept { return core.coreEffect != nullptr; }
     bool isCoreIndex(int index) const noexcept;
+    // The core's getParameter, made a finite normalised value.
+    float readCoreValue(int index);
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f);
     // The core's setParameter, unless this thread is inside that very call for the same index.

@@ -3,8 +3,18 @@
 #include "aax_client/JuceAAX_Processor.h"
 #include "core_host/VstOpcodes.h"
 
+#include <algorithm>
+
 namespace AAXClasses
 {
+
+namespace
+{
+
+// The largest view side handed to the host, in pixels.
+constexpr int kMaxViewExtent = 16384;
+
+} // namespace
 
 JuceAAX_GUI::~JuceAAX_GUI()
 {
@@ -75,8 +85,12 @@ AAX_Result JuceAAX_GUI::GetViewSize(AAX_Point* size) const
     // A core that publishes no rectangle leaves the size unknown.
     if (rect == nullptr || size == nullptr)
         return AAX_ERROR_NULL_OBJECT;
-    size->horz = static_cast<float>(rect->right - rect->left);
-    size->vert = static_cast<float>(rect->bottom - rect->top);
+    // A rectangle turned inside out, empty or larger than any screen still gives the host a size a
+    // window can have.
+    const auto extent = [](int from, int to)
+    { return static_cast<float>(std::clamp(to - from, 1, kMaxViewExtent)); };
+    size->horz = extent(rect->left, rect->right);
+    size->vert = extent(rect->top, rect->bottom);
     return AAX_SUCCESS;
 }
 
@@ -89,9 +103,10 @@ AAX_Result JuceAAX_GUI::TimerWakeup()
         coreEffect = processor.getCoreEffect();
         if (processor.takeResizeRequest())
         {
+            // A core that then publishes no rectangle keeps the view at its size.
             AAX_Point size{0.0f, 0.0f};
-            GetViewSize(&size);
-            if (AAX_IViewContainer* container = GetViewContainer())
+            AAX_IViewContainer* container = GetViewContainer();
+            if (container != nullptr && GetViewSize(&size) == AAX_SUCCESS)
                 container->SetViewSize(size);
             return AAX_SUCCESS;
         }

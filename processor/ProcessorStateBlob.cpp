@@ -5,6 +5,7 @@
 #include "core_host/VstOpcodes.h"
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -15,6 +16,8 @@ constexpr juce::int32 olderParameterFormMarker = 0x2000;
 constexpr int kProgramNameSize = 64;
 constexpr int kTrailerSize = 8;
 constexpr int kMinimumBlobSize = 12;
+// The host carries a chunk's size in a signed 32-bit field: a blob must fit it, trailer included.
+constexpr juce::int64 kMaxBlobSize = std::numeric_limits<juce::int32>::max();
 
 juce::int32 readBigEndianInt(const juce::uint8* bytes)
 {
@@ -38,17 +41,29 @@ void writeBigEndianFloat(juce::MemoryOutputStream& out, float value)
 
 } // namespace
 
+namespace
+{
+
+// The state of a processor without core, and of a core whose state no host chunk can carry: it
+// is below the smallest blob a restore accepts, so restoring it leaves the core as it is.
+void writeEmptyState(juce::MemoryOutputStream& out)
+{
+    out.writeIntBigEndian(0);
+    out.writeIntBigEndian(0);
+}
+
+} // namespace
+
 void CorvelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     juce::MemoryOutputStream out(destData, true);
     if (!hasCore())
     {
-        out.writeIntBigEndian(0);
-        out.writeIntBigEndian(0);
+        writeEmptyState(out);
         return;
     }
 
-    const bool chunkForm = (core.coreEffect->flags & effFlagsProgramChunks) != 0;
+    const bool chunkForm = (core.coreEffect.load()->flags & effFlagsProgramChunks) != 0;
     if (chunkForm)
     {
         void* chunk = nullptr;
@@ -59,6 +74,12 @@ void CorvelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         const VstIntPtr delivered = dispatch(effGetChunk, 0, 0, &chunk);
         // The blob holds the bytes the second request delivered, whatever the first one announced.
         juce::ignoreUnused(announced);
+        if (delivered > kMaxBlobSize - kTrailerSize)
+        {
+            // Refused before a byte is read: the core's bytes may not even be there.
+            writeEmptyState(out);
+            return;
+        }
         if (chunk != nullptr && delivered > 0)
             out.write(chunk, static_cast<std::size_t>(delivered));
         out.writeIntBigEndian(chunkFormMarker);
@@ -72,11 +93,16 @@ void CorvelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void CorvelAudioProcessor::writeParameterDump(juce::MemoryOutputStream& out, int currentProgramNumber)
 {
-    const int numParams = std::max(0, core.coreEffect->numParams);
-    const int numPrograms = std::max(0, core.coreEffect->numPrograms);
-    out.preallocate(out.getDataSize() + static_cast<std::size_t>(16) +
-                    static_cast<std::size_t>(numPrograms) *
-                        (kProgramNameSize + 4 * static_cast<std::size_t>(numParams)));
+    const int numParams = core.counts.parameters;
+    const int numPrograms = core.counts.programs;
+    const juce::int64 dumpSize = 16 + static_cast<juce::int64>(numPrograms) *
+                                          (kProgramNameSize + 4 * static_cast<juce::int64>(numParams));
+    if (dumpSize > kMaxBlobSize)
+    {
+        writeEmptyState(out);
+        return;
+    }
+    out.preallocate(out.getDataSize() + static_cast<std::size_t>(dumpSize));
     out.writeIntBigEndian(numParams);
     out.writeIntBigEndian(numPrograms);
     for (int program = 0; program < numPrograms; ++program)
@@ -111,7 +137,7 @@ void CorvelAudioProcessor::setStateInformation(const void* data, int sizeInBytes
         return;
     }
 
-    if (marker == chunkFormMarker && (core.coreEffect->flags & effFlagsProgramChunks) != 0)
+    if (marker == chunkFormMarker && (core.coreEffect.load()->flags & effFlagsProgramChunks) != 0)
     {
         // The bank chunk is the core's whole state, its current program included. Selecting a
         // program after it would make many cores reload that program over the state just restored
@@ -123,10 +149,14 @@ void CorvelAudioProcessor::setStateInformation(const void* data, int sizeInBytes
         return;
     }
 
-    currentProgram.store(readBigEndianInt(bytes + sizeInBytes - 4), std::memory_order_relaxed);
+    // A damaged or foreign blob may name any program: only one the core has is selected.
+    const juce::int32 storedProgram = readBigEndianInt(bytes + sizeInBytes - 4);
+    // Otherwise the core goes back to the program it had before the dump was loaded.
+    const bool programExists = storedProgram >= 0 && storedProgram < core.counts.programs;
+    const int program = programExists ? storedProgram : static_cast<int>(dispatch(effGetProgram));
     loadParameterDump(bytes, sizeInBytes);
     stateLoading.store(false, std::memory_order_relaxed);
-    setCurrentProgram(currentProgram.load(std::memory_order_relaxed));
+    setCurrentProgram(program);
 }
 
 void CorvelAudioProcessor::loadParameterDump(const juce::uint8* bytes, int sizeInBytes)
@@ -136,8 +166,8 @@ void CorvelAudioProcessor::loadParameterDump(const juce::uint8* bytes, int sizeI
     if (storedParams < 0 || storedPrograms < 0)
         return;
 
-    const int params = std::min(storedParams, core.coreEffect->numParams);
-    const int programs = std::min(storedPrograms, core.coreEffect->numPrograms);
+    const int params = std::min(storedParams, core.counts.parameters);
+    const int programs = std::min(storedPrograms, core.counts.programs);
     const juce::int64 recordSize = kProgramNameSize + 4 * static_cast<juce::int64>(storedParams);
     // Records end where the trailer starts. A blob whose counts ask for more bytes than it holds
     // (a damaged dump, or a chunk read as a dump) loads the complete program records it really

@@ -5,7 +5,10 @@
 #include "platform/Export.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace
@@ -23,16 +26,36 @@ struct TestEffect
 {
     AEffect effect{};
     audioMasterCallback host = nullptr;
-    int currentProgram = 0;
-    std::vector<std::vector<float>> values; // per program, per parameter
+    std::atomic<int> currentProgram{0};
+    // Per program, per parameter; atomic, as a core's own threads may set values too.
+    std::vector<std::unique_ptr<std::atomic<float>[]>> values;
+    std::size_t storedParameters = 0;
     std::vector<std::vector<char>> programNames;
     std::vector<char> storedChunk;
     ERect rect{0, 0, 300, 500};
 };
 
+// The most parameters and programs the core keeps values for: a script may declare any count, up
+// to absurd ones, without the core itself allocating for them.
+constexpr std::size_t kMaxStoredParameters = 256;
+constexpr std::size_t kMaxStoredPrograms = 256;
+
+// Records the plug-in refused and never closed stay reachable here instead of leaking.
+std::mutex liveLock;
+std::set<TestEffect*> liveEffects;
+
 TestEffect& owner(AEffect* effect)
 {
     return *static_cast<TestEffect*>(effect->object);
+}
+
+void closeEffect(TestEffect& self)
+{
+    {
+        std::lock_guard<std::mutex> guard(liveLock);
+        liveEffects.erase(&self);
+    }
+    delete &self;
 }
 
 void record(TestCoreCall::Kind kind, AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
@@ -41,9 +64,11 @@ void record(TestCoreCall::Kind kind, AEffect* effect, VstInt32 opcode, VstInt32 
     script().onCall(TestCoreCall{kind, effect, opcode, index, value, ptr, opt, outputs});
 }
 
+// The record's count may change under a script's hand: only stored values are ever touched.
 bool validParameter(TestEffect& self, VstInt32 index)
 {
-    return index >= 0 && index < self.effect.numParams;
+    return index >= 0 && index < self.effect.numParams &&
+           static_cast<std::size_t>(index) < self.storedParameters;
 }
 
 // The value itself, read without going through the recorded getParameter.
@@ -51,7 +76,7 @@ float currentValue(TestEffect& self, VstInt32 index)
 {
     if (!validParameter(self, index))
         return 0.0f;
-    return self.values[static_cast<std::size_t>(self.currentProgram)][static_cast<std::size_t>(index)];
+    return self.values[static_cast<std::size_t>(self.currentProgram)][static_cast<std::size_t>(index)].load();
 }
 
 VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
@@ -62,17 +87,17 @@ VstIntPtr dispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr
     if (script().dispatch(effect, self.host, opcode, index, value, ptr, opt, result))
     {
         if (opcode == effClose)
-            delete &self;
+            closeEffect(self);
         return result;
     }
 
     switch (opcode)
     {
     case effClose:
-        delete &self;
+        closeEffect(self);
         return 0;
     case effSetProgram:
-        if (value >= 0 && value < effect->numPrograms)
+        if (value >= 0 && value < effect->numPrograms && static_cast<std::size_t>(value) < self.values.size())
             self.currentProgram = static_cast<int>(value);
         return 0;
     case effGetProgram:
@@ -134,13 +159,14 @@ void setParameter(AEffect* effect, VstInt32 index, float value)
     record(TestCoreCall::setParameter, effect, 0, index, 0, nullptr, value);
     auto& self = owner(effect);
     if (validParameter(self, index))
-        self.values[static_cast<std::size_t>(self.currentProgram)][static_cast<std::size_t>(index)] = value;
+        self.values[static_cast<std::size_t>(self.currentProgram)][static_cast<std::size_t>(index)].store(
+            value);
 }
 
 float getParameter(AEffect* effect, VstInt32 index)
 {
     record(TestCoreCall::getParameter, effect, 0, index, 0, nullptr, 0.0f);
-    return currentValue(owner(effect), index);
+    return script().parameterValue(index, currentValue(owner(effect), index));
 }
 
 void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames)
@@ -151,14 +177,15 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
     // core shaped with more channels touches every entry of both arrays.
     const float gain = script().gain();
     const int numInputs = std::max(effect->numInputs, 1);
-    for (int channel = 0; channel < effect->numOutputs; ++channel)
+    const int numOutputs = std::max(effect->numOutputs, 0);
+    for (int channel = 0; channel < numOutputs; ++channel)
     {
         const float* input = inputs[std::min(channel, numInputs - 1)];
         for (VstInt32 i = 0; i < sampleFrames; ++i)
             outputs[channel][i] = input[i] * gain;
     }
     static volatile float inputSink = 0.0f;
-    for (int channel = effect->numOutputs; channel < numInputs && sampleFrames > 0; ++channel)
+    for (int channel = numOutputs; channel < numInputs && sampleFrames > 0; ++channel)
         inputSink = inputSink + inputs[channel][sampleFrames - 1];
 }
 
@@ -182,9 +209,17 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
     effect.object = self.get();
     script().configure(effect);
 
-    const auto programs = static_cast<std::size_t>(std::max(effect.numPrograms, 1));
-    const auto params = static_cast<std::size_t>(std::max(effect.numParams, 0));
-    self->values.assign(programs, std::vector<float>(params, 0.0f));
+    const auto programs =
+        std::min(static_cast<std::size_t>(std::max(effect.numPrograms, 1)), kMaxStoredPrograms);
+    const auto params =
+        std::min(static_cast<std::size_t>(std::max(effect.numParams, 0)), kMaxStoredParameters);
+    self->storedParameters = params;
+    for (std::size_t p = 0; p < programs; ++p)
+    {
+        self->values.push_back(std::make_unique<std::atomic<float>[]>(params));
+        for (std::size_t i = 0; i < params; ++i)
+            self->values.back()[i].store(0.0f);
+    }
     self->programNames.assign(programs, std::vector<char>(64, '\0'));
     for (std::size_t p = 0; p < programs; ++p)
         script().programName(static_cast<int>(p), self->programNames[p].data());
@@ -193,6 +228,8 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
     script().onEntry(host);
     if (script().entryReturnsNull())
         return nullptr;
+    std::lock_guard<std::mutex> guard(liveLock);
+    liveEffects.insert(self.get());
     return &self.release()->effect;
 }
 

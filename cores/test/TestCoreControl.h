@@ -75,6 +75,12 @@ public:
     }
     // What processReplacing multiplies the input by.
     virtual float gain() { return 1.0f; }
+    // What getParameter answers for a parameter whose value is `stored`.
+    virtual float parameterValue(int index, float stored)
+    {
+        (void)index;
+        return stored;
+    }
 };
 
 struct TestCoreControl

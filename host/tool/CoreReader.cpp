@@ -1,6 +1,8 @@
 #include "CoreReader.h"
 
+#include "TextEncoding.h"
 #include "ToolError.h"
+#include "core_host/CoreShape.h"
 #include "core_host/VstOpcodes.h"
 #include "platform/ProcAddress.h"
 
@@ -20,6 +22,18 @@ VstIntPtr readerCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, 
 }
 
 } // namespace
+
+std::string recordFault(const AEffect& record)
+{
+    corehost::CoreCounts counts;
+    const corehost::CoreShapeFault fault = corehost::readCoreShape(record, counts);
+    return fault == corehost::CoreShapeFault::none ? std::string() : corehost::describeCoreShapeFault(fault);
+}
+
+std::string unusableCoreMessage(const std::string& fault)
+{
+    return "the plug-in cannot use its core: " + fault;
+}
 
 CoreReader::CoreReader(const std::string& corePath)
 {
@@ -43,7 +57,8 @@ CoreReader::CoreReader(const std::string& corePath)
 
 CoreReader::~CoreReader()
 {
-    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    if (effect->dispatcher != nullptr)
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     FreeLibrary(library);
 }
 
@@ -57,13 +72,12 @@ bool CoreReader::loadBank(const std::vector<uint8_t>& chunk)
     if (chunk.empty())
         return false;
     std::vector<uint8_t> copy(chunk);
-    return effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data(),
-                              0.0f) != 0;
+    return dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data()) != 0;
 }
 
 int CoreReader::currentProgram()
 {
-    return static_cast<int>(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f));
+    return static_cast<int>(dispatch(effGetProgram, 0, 0, nullptr));
 }
 
 std::vector<std::string> CoreReader::programNames()
@@ -72,10 +86,10 @@ std::vector<std::string> CoreReader::programNames()
     std::vector<std::string> names;
     for (int program = 0; program < effect->numPrograms; ++program)
     {
-        effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f);
+        dispatch(effSetProgram, 0, program, nullptr);
         names.push_back(text(effGetProgramName, 0));
     }
-    effect->dispatcher(effect, effSetProgram, 0, current, nullptr, 0.0f);
+    dispatch(effSetProgram, 0, current, nullptr);
     return names;
 }
 
@@ -96,11 +110,15 @@ std::string CoreReader::parameterLabel(int index)
 
 float CoreReader::parameter(int index)
 {
+    if (effect->getParameter == nullptr)
+        throw ToolError(fault());
     return effect->getParameter(effect, index);
 }
 
 void CoreReader::setParameter(int index, float value)
 {
+    if (effect->setParameter == nullptr)
+        throw ToolError(fault());
     effect->setParameter(effect, index, value);
 }
 
@@ -110,7 +128,7 @@ std::string CoreReader::parameterDisplay(int index, bool& terminated)
     char buffer[1024];
     std::memset(buffer, 'x', sizeof(buffer));
     buffer[0] = '\0';
-    effect->dispatcher(effect, effGetParamDisplay, index, 0, buffer, 0.0f);
+    dispatch(effGetParamDisplay, index, 0, buffer);
     terminated = std::memchr(buffer, '\0', sizeof(buffer)) != nullptr;
     buffer[sizeof(buffer) - 1] = '\0';
     return buffer;
@@ -119,9 +137,16 @@ std::string CoreReader::parameterDisplay(int index, bool& terminated)
 std::string CoreReader::text(int32_t opcode, int32_t index)
 {
     char buffer[1024] = {};
-    effect->dispatcher(effect, opcode, index, 0, buffer, 0.0f);
+    dispatch(opcode, index, 0, buffer);
     buffer[sizeof(buffer) - 1] = '\0';
-    return buffer;
+    return utf8Text(buffer);
+}
+
+VstIntPtr CoreReader::dispatch(int32_t opcode, int32_t index, VstIntPtr value, void* ptr)
+{
+    if (effect->dispatcher == nullptr)
+        throw ToolError(fault());
+    return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
 }
 
 } // namespace aaxtool

@@ -1,6 +1,11 @@
 // A second, private instance of the core, opened directly through its VST 2.4 entry. The AAX
 // side has no programs, so the tool asks the core itself what a state holds: it hands this
-// instance the bank chunk of a saved state and reads the programs and values back.
+// instance the bank chunk of a saved state and reads the programs and values back. The validator
+// reads the record itself through it.
+//
+// The reader never calls through a null function pointer of the record: an operation that needs
+// one fails (ToolError) with fault()'s reason, and closing skips effClose without a dispatcher.
+// Its texts are UTF-8 (TextEncoding.h).
 #pragma once
 
 #include "core_host/VstRecords.h"
@@ -12,6 +17,13 @@
 
 namespace aaxtool
 {
+
+// Why the plug-in cannot drive a core with this record, by the plug-in's own check at binding: a
+// null dispatcher, setParameter, getParameter or processReplacing (the functions it calls), or a
+// count beyond its limits (core_host/CoreShape.h). Empty when the record is usable.
+std::string recordFault(const AEffect& record);
+// The one message for a core with such a record, shared by every step that needs the core.
+std::string unusableCoreMessage(const std::string& fault);
 
 class CoreReader
 {
@@ -28,6 +40,8 @@ public:
     int parameterCount() const { return effect->numParams; }
     int programCount() const { return effect->numPrograms; }
     bool usesChunks() const;
+    // recordFault of this core's record.
+    std::string fault() const { return recordFault(*effect); }
 
     // effSetChunk with a bank chunk; true when the core accepted it.
     bool loadBank(const std::vector<uint8_t>& chunk);
@@ -39,11 +53,13 @@ public:
     std::string parameterLabel(int index);
     float parameter(int index);
     void setParameter(int index, float value);
-    // The display text, and whether the core ended it inside the 1024-byte buffer.
+    // The display text as the core's bytes (not converted: its length is what the plug-in keeps),
+    // and whether the core ended it inside the 1024-byte buffer.
     std::string parameterDisplay(int index, bool& terminated);
 
 private:
     std::string text(int32_t opcode, int32_t index);
+    VstIntPtr dispatch(int32_t opcode, int32_t index, VstIntPtr value, void* ptr);
 
     HMODULE library = nullptr;
     AEffect* effect = nullptr;

@@ -3,6 +3,8 @@
 #include "PluginSession.h"
 #include "host/Chunk.h"
 
+#include "TextEncoding.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -220,7 +222,8 @@ void printText(const json& d)
 int runDescribe(const DescribeOptions& options)
 {
     PluginSession session(options.plugin);
-    const json description = describe(session.description());
+    json description = describe(session.description());
+    makeUtf8(description);
     if (options.json)
         std::cout << description.dump(2) << "\n";
     else

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -29,6 +30,22 @@ void check(const aaxhost::Status& status, const char* what)
         throw ToolError(std::string(what) + ": " + status.message());
 }
 
+std::string sizeText(double width, double height)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%gx%g", width, height);
+    return text;
+}
+
+// Says so when a size the editor gave is not one a window can have.
+void warnUnlessFits(const AAX_Point& size, const char* what)
+{
+    const int width = windowSide(size.horz), height = windowSide(size.vert);
+    if (width != size.horz || height != size.vert)
+        std::cerr << "aaxhost: warning: the editor " << what << " " << sizeText(size.horz, size.vert)
+                  << "; the window is " << width << "x" << height << "\n";
+}
+
 } // namespace
 
 int runEditor(const EditorOptions& options)
@@ -43,15 +60,23 @@ int runEditor(const EditorOptions& options)
                                ? options.seconds
                                : (options.screenshot.empty() ? INFINITY : kScreenshotSeconds);
 
-    PluginSession session(options.plugin);
+    // The window outlives the session: an editor still open when a failure unwinds is closed
+    // before its parent window goes.
     auto window = EditorWindow::open(kInitialWidth, kInitialHeight, "LKH Ombrette");
+    PluginSession session(options.plugin);
     auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
     check(instance.openEditor(
               {aaxhost::ContainerMode::View, AAX_eViewContainer_Type_HWND, window->nativeHandle()}),
           "cannot open the plug-in's editor");
-    AAX_Point size = instance.editor()->openingSize();
+    const AAX_Point size = instance.editor()->openingSize();
     if (size.horz >= 1.0f && size.vert >= 1.0f)
-        window->resize(static_cast<int>(size.horz), static_cast<int>(size.vert));
+    {
+        warnUnlessFits(size, "reports a size of");
+        window->resize(size.horz, size.vert);
+    }
+    else
+        std::cerr << "aaxhost: warning: the editor reports a size of " << sizeText(size.horz, size.vert)
+                  << "; the window keeps " << kInitialWidth << "x" << kInitialHeight << "\n";
 
     std::size_t sizeRequests = 0;
     const auto deadline =
@@ -66,7 +91,8 @@ int runEditor(const EditorOptions& options)
         if (requests.size() > sizeRequests)
         {
             sizeRequests = requests.size();
-            window->resize(static_cast<int>(requests.back().horz), static_cast<int>(requests.back().vert));
+            warnUnlessFits(requests.back(), "asks for");
+            window->resize(requests.back().horz, requests.back().vert);
         }
         std::this_thread::sleep_for(kIdleInterval);
     }
@@ -80,6 +106,9 @@ int runEditor(const EditorOptions& options)
         std::cout << "Screenshot: " << options.screenshot << "\n";
     }
     check(instance.closeEditor(), "cannot close the plug-in's editor");
+    const std::string otherErrors = window->otherConnectionErrors();
+    if (!otherErrors.empty())
+        std::cerr << "aaxhost: warning: " << otherErrors << "\n";
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "ParameterTable.h"
 
 #include "HostString.h"
+#include "TextEncoding.h"
 
 namespace aaxtool
 {
@@ -23,7 +24,7 @@ std::string valueText(AAX_IACFEffectParameters_V2& effect, const std::string& id
 {
     HostString text;
     effect.GetParameterStringFromValue(id.c_str(), value, &text, withUnit ? kTextRoom : kNoUnitRoom);
-    return text.str();
+    return utf8Text(text.str());
 }
 
 std::vector<ParameterRow> readParameters(AAX_IACFEffectParameters_V2& effect)
@@ -39,9 +40,9 @@ std::vector<ParameterRow> readParameters(AAX_IACFEffectParameters_V2& effect)
         effect.GetParameterIDFromIndex(i, &id);
         row.id = id.str();
         effect.GetParameterName(row.id.c_str(), &name);
-        row.name = name.str();
+        row.name = utf8Text(name.str());
         effect.GetParameterNameOfLength(row.id.c_str(), &shortName, kShortNameLength);
-        row.shortName = shortName.str();
+        row.shortName = utf8Text(shortName.str());
         int32_t type = 0;
         effect.GetParameterType(row.id.c_str(), &type);
         row.twoState = type != kContinuousType;

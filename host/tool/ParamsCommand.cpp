@@ -4,6 +4,7 @@
 #include "ParamsOutput.h"
 #include "PluginSession.h"
 #include "StateChunks.h"
+#include "TextEncoding.h"
 
 #include <iostream>
 
@@ -18,7 +19,7 @@ int runParams(const ParamsOptions& options)
     const auto programs = programsOf(decodeStateBlob(saveStateBlob(instance)), session.location().corePath());
     const bool valueTexts = coreShowsValueTexts(*instance.effect(), rows);
     if (options.json)
-        std::cout << parametersJson(rows, programs, valueTexts).dump(2) << "\n";
+        std::cout << jsonText(parametersJson(rows, programs, valueTexts), 2) << "\n";
     else
         printParameters(std::cout, rows, programs, valueTexts);
     return 0;

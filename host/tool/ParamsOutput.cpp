@@ -1,9 +1,22 @@
 #include "ParamsOutput.h"
 
+#include "TextEncoding.h"
+
 #include <cstdio>
 
 namespace aaxtool
 {
+namespace
+{
+
+// A column of `width` characters: the texts are UTF-8, where a character may take several bytes.
+std::string padded(const std::string& text, std::size_t width)
+{
+    const std::size_t characters = characterCount(text);
+    return characters >= width ? text : text + std::string(width - characters, ' ');
+}
+
+} // namespace
 
 nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const ProgramList& programs,
                               bool valueTexts)
@@ -46,10 +59,10 @@ void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows, c
         if (valueTexts || row.id == "MasterBypassID")
             std::snprintf(value, sizeof(value), "%.4f", row.value);
         const std::string text = valueTexts || row.id == "MasterBypassID" ? row.text : "-";
-        std::snprintf(line, sizeof(line), "  %-3d %-15s %-20s %-6s %-11s %5d %-5s %-8s %s\n", row.index,
-                      row.id.c_str(), row.name.c_str(), row.shortName.c_str(),
-                      row.twoState ? "two-state" : "continuous", row.steps, row.automatable ? "yes" : "no",
-                      value, text.c_str());
+        std::snprintf(line, sizeof(line), "  %-3d %s %s %s %-11s %5d %-5s %-8s %s\n", row.index,
+                      padded(row.id, 15).c_str(), padded(row.name, 20).c_str(),
+                      padded(row.shortName, 6).c_str(), row.twoState ? "two-state" : "continuous", row.steps,
+                      row.automatable ? "yes" : "no", value, text.c_str());
         out << line;
     }
     out << "Programs (" << programs.names.size();

@@ -1,5 +1,6 @@
 #include "PluginSession.h"
 
+#include "CoreReader.h"
 #include "HostString.h"
 #include "Interruption.h"
 #include "StderrCapture.h"
@@ -81,6 +82,7 @@ aaxhost::Instance& PluginSession::createInstance(Layout layout, float sampleRate
     if (options.component >= description().effects[0].effect->components.size())
         throw ToolError(std::string("the plug-in has no ") + layoutName(layout) + " layout");
 
+    checkCoreRecord();
     StderrCapture capture;
     aaxhost::Status status = pluginHost.createInstance(current, options);
     if (status)
@@ -95,12 +97,33 @@ aaxhost::Instance& PluginSession::createInstance(Layout layout, float sampleRate
         for (auto& c : rest)
             if (c == '\n')
                 c = ';';
-        throw ToolError("the plug-in could not load its core (" + boxes + ")" +
-                        (rest.empty() ? "" : ": " + rest));
+        throw CoreRefused("the plug-in could not load its core (" + boxes + ")" +
+                          (rest.empty() ? "" : ": " + rest));
     }
     std::fputs(rest.c_str(), stderr);
     check(status, "cannot create the plug-in instance");
     return *current;
+}
+
+void PluginSession::checkCoreRecord()
+{
+    if (!coreChecked)
+    {
+        coreChecked = true;
+        // What loading says here, the plug-in's own load says again.
+        StderrCapture quiet;
+        try
+        {
+            coreFault = CoreReader(where->corePath()).fault();
+        }
+        catch (const ToolError&)
+        {
+            // A core that does not load or gives no record: the plug-in reports that itself.
+        }
+        quiet.finish();
+    }
+    if (!coreFault.empty())
+        throw CoreRefused(unusableCoreMessage(coreFault));
 }
 
 aaxhost::Instance& PluginSession::instance()

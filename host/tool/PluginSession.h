@@ -34,8 +34,10 @@ public:
     const PluginLocation& location() const { return *where; }
     aaxhost::Host& host() { return pluginHost; }
 
-    // Creates and initialises an instance, which becomes instance(); fails when the plug-in reports
-    // that it could not load its core.
+    // Creates and initialises an instance, which becomes instance(); fails (CoreRefused) when the
+    // plug-in reports that it could not load its core, and before asking the plug-in when the core's
+    // record is unusable (a null function pointer: a plug-in that does not refuse such a record
+    // would call through it).
     aaxhost::Instance& createInstance(Layout layout, float sampleRate);
     aaxhost::Instance& instance();
     // Releases an instance this session created; instance() then has none until the next one.
@@ -51,10 +53,13 @@ public:
 
 private:
     int resyncsSeen();
+    void checkCoreRecord();
 
     std::unique_ptr<PluginLocation> where;
     aaxhost::Host pluginHost;
     aaxhost::Instance* current = nullptr;
+    bool coreChecked = false;
+    std::string coreFault;
 };
 
 } // namespace aaxtool

@@ -10,6 +10,7 @@
 #include "Renderer.h"
 #include "StateChunks.h"
 #include "StateFile.h"
+#include "TextEncoding.h"
 #include "ToolError.h"
 
 #include <nlohmann/json.hpp>
@@ -260,7 +261,7 @@ int runRender(const RenderOptions& options)
         summary["notSet"] = nlohmann::json::array();
         for (const auto& setting : missed)
             summary["notSet"].push_back(setting.id);
-        std::cout << summary.dump(2) << "\n";
+        std::cout << jsonText(std::move(summary), 2) << "\n";
         return 0;
     }
     char line[256];

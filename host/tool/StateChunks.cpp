@@ -1,6 +1,7 @@
 #include "StateChunks.h"
 
 #include "CoreReader.h"
+#include "TextEncoding.h"
 #include "ToolError.h"
 
 #include <cstring>
@@ -38,7 +39,7 @@ ProgramList programsOf(const StateBlob& blob, const std::string& corePath)
     case StateBlob::Form::ParameterDump:
         list.source = "the state's parameter dump";
         for (const auto& program : blob.programs)
-            list.names.push_back(program.name);
+            list.names.push_back(utf8Text(program.name));
         list.current = blob.currentProgram;
         return list;
     case StateBlob::Form::Chunk:

@@ -5,6 +5,7 @@
 #include "StateBlob.h"
 #include "StateChunks.h"
 #include "StateFile.h"
+#include "TextEncoding.h"
 #include "ToolError.h"
 
 #include <nlohmann/json.hpp>
@@ -208,6 +209,8 @@ int runStateShow(const StateShowOptions& options)
         }
         out["chunks"].push_back(c);
     }
+    // The texts of the file and of the core, as UTF-8 in both forms of output.
+    makeUtf8(out);
     if (options.json)
     {
         std::cout << out.dump(2) << "\n";

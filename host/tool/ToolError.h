@@ -13,4 +13,13 @@ public:
     explicit ToolError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The plug-in has no usable core: it refused the core (its message box), or the core's record is
+// one the tool does not hand it (CoreReader.h, recordFault). Every later step that needs the core
+// fails for this one reason.
+class CoreRefused : public ToolError
+{
+public:
+    using ToolError::ToolError;
+};
+
 } // namespace aaxtool

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "Commands.h"
 #include "Progress.h"
+#include "TextEncoding.h"
 #include "ToolError.h"
 #include "ValidationChecks.h"
 
@@ -125,9 +126,8 @@ int runValidate(const ValidateOptions& options)
     {
         // One check, in this process: the parent reads the last line.
         const CheckResult result = runCheck(options.check, context);
-        std::cout
-            << nlohmann::json{{"status", checkStatusName(result.status)}, {"detail", result.detail}}.dump()
-            << std::endl;
+        std::cout << jsonText({{"status", checkStatusName(result.status)}, {"detail", result.detail}})
+                  << std::endl;
         return 0;
     }
 
@@ -163,7 +163,7 @@ int runValidate(const ValidateOptions& options)
                                         {"result", checkStatusName(outcome.result.status)},
                                         {"detail", outcome.result.detail},
                                         {"seconds", outcome.seconds}});
-        std::cout << report.dump(2) << "\n";
+        std::cout << jsonText(std::move(report), 2) << "\n";
     }
     else
     {

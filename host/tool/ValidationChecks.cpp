@@ -4,7 +4,9 @@
 #include "ParameterTable.h"
 #include "PluginSession.h"
 #include "Renderer.h"
+#include "TextEncoding.h"
 #include "ToolError.h"
+#include "core_host/CoreShape.h"
 #include "core_host/VstOpcodes.h"
 #include "host/RefCounted.h"
 #include "x11/EditorWindow.h"
@@ -27,7 +29,6 @@ constexpr VstInt32 kEffectMagic = ('V' << 24) | ('s' << 16) | ('t' << 8) | 'P';
 constexpr int kScanSteps = 101;
 constexpr std::size_t kStoredTextLength = 16;
 constexpr int kMaxSaneChannels = 64;
-constexpr int kMaxSaneParameters = 100000;
 constexpr double kResyncSeconds = 1.5;
 constexpr int kLifecycleRounds = 20;
 constexpr const char* kBypassID = "MasterBypassID";
@@ -64,6 +65,14 @@ void check(const aaxhost::Status& status, const std::string& what)
 std::string corePathOf(const CheckContext& context)
 {
     return context.plugin.core.empty() ? PluginLocation(context.plugin).corePath() : context.plugin.core;
+}
+
+// A check that reads the core directly goes no further than the plug-in would.
+void requireUsable(const CoreReader& reader)
+{
+    const std::string fault = reader.fault();
+    if (!fault.empty())
+        throw CoreRefused(unusableCoreMessage(fault));
 }
 
 // A test signal: a 440 Hz sine at -6 dBFS with a little seeded noise, so that a core sees more
@@ -120,6 +129,10 @@ CheckResult entryCheck(const CheckContext& context)
         CoreReader reader(corePath);
         if (reader.record().magic != kEffectMagic)
             return fail("the entry's record does not start with 'VstP'");
+        // The plug-in is not asked to bind a record it would call through a null pointer of.
+        const std::string fault = reader.fault();
+        if (!fault.empty())
+            return fail(fault);
         detail << "entry \"" << reader.entryName() << "\" gives a 'VstP' record";
     }
     PluginSession session(context.plugin);
@@ -137,7 +150,7 @@ CheckResult countsCheck(const CheckContext& context)
            << " in, " << record.numOutputs << " out, delay " << record.initialDelay << ", flags 0x"
            << std::hex << record.flags << std::dec;
     std::vector<std::string> problems;
-    if (record.numParams < 0 || record.numParams > kMaxSaneParameters)
+    if (record.numParams < 0 || record.numParams > corehost::kMaxCoreParameters)
         problems.push_back("parameter count out of range");
     if (record.numPrograms < 0)
         problems.push_back("negative program count");
@@ -149,17 +162,19 @@ CheckResult countsCheck(const CheckContext& context)
         problems.push_back("negative delay");
     if ((record.flags & effFlagsCanReplacing) == 0)
         problems.push_back("no processReplacing flag");
+    if (!problems.empty())
+    {
+        for (const auto& problem : problems)
+            detail << "; " << problem;
+        return fail(detail.str());
+    }
 
     PluginSession session(context.plugin);
     auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
     int32_t published = 0;
     instance.effect()->GetNumberOfParameters(&published);
     if (record.numParams >= 0 && published != record.numParams + 1)
-        problems.push_back("the plug-in publishes " + std::to_string(published) + " parameters");
-    for (const auto& problem : problems)
-        detail << "; " << problem;
-    if (!problems.empty())
-        return fail(detail.str());
+        return fail(detail.str() + "; the plug-in publishes " + std::to_string(published) + " parameters");
     if (record.numInputs > 4 || record.numOutputs > 2)
         return warn(detail.str() + "; channels beyond 4 in / 2 out get silence and are discarded");
     return pass(detail.str());
@@ -172,8 +187,9 @@ CheckResult parameterScanCheck(const CheckContext& context)
     auto& effect = *instance.effect();
     const auto rows = readParameters(effect);
     CoreReader fresh(corePathOf(context));
+    requireUsable(fresh);
 
-    std::vector<std::string> twoState, moved;
+    std::vector<std::string> twoState, moved, notNumbers;
     std::size_t continuous = 0;
     for (std::size_t i = 1; i < rows.size(); ++i)
     {
@@ -184,7 +200,12 @@ CheckResult parameterScanCheck(const CheckContext& context)
             ++continuous;
         // The scan hands the core 101 values and then its own value back, exactly.
         const int index = row.index - 1;
-        if (index < fresh.parameterCount() && static_cast<float>(row.value) != fresh.parameter(index))
+        if (index >= fresh.parameterCount())
+            continue;
+        const float own = fresh.parameter(index);
+        if (!std::isfinite(own))
+            notNumbers.push_back(row.id + " (" + std::to_string(own) + ")");
+        else if (static_cast<float>(row.value) != own)
             moved.push_back(row.id);
     }
     std::ostringstream detail;
@@ -197,13 +218,20 @@ CheckResult parameterScanCheck(const CheckContext& context)
             detail << (i ? ", " : "") << twoState[i];
         detail << ")";
     }
+    if (!notNumbers.empty())
+    {
+        detail << "; getParameter answers no number for:";
+        for (const auto& id : notNumbers)
+            detail << " " << id;
+    }
     if (!moved.empty())
     {
         detail << "; values differ from a fresh core's after the scan:";
         for (const auto& id : moved)
             detail << " " << id;
-        return fail(detail.str());
     }
+    if (!notNumbers.empty() || !moved.empty())
+        return fail(detail.str());
     if (!coreShowsValueTexts(effect, rows))
         return warn(detail.str() + "; " + kNoValueTextsNote);
     return pass(detail.str());
@@ -212,6 +240,7 @@ CheckResult parameterScanCheck(const CheckContext& context)
 CheckResult displayTextCheck(const CheckContext& context)
 {
     CoreReader reader(corePathOf(context));
+    requireUsable(reader);
     std::size_t longest = 0, overlong = 0;
     std::string longestText;
     for (int index = 0; index < reader.parameterCount(); ++index)
@@ -242,14 +271,15 @@ CheckResult displayTextCheck(const CheckContext& context)
     for (const auto& row : readParameters(effect))
         for (int step = 0; step < kScanSteps; ++step)
         {
-            const auto text = valueText(effect, row.id, step / 100.0, false);
-            if (text.size() > kStoredTextLength)
-                return fail("the plug-in shows " + std::to_string(text.size()) + " characters for " + row.id);
+            // The tool's texts are UTF-8: one character may take several bytes.
+            const std::size_t characters = characterCount(valueText(effect, row.id, step / 100.0, false));
+            if (characters > kStoredTextLength)
+                return fail("the plug-in shows " + std::to_string(characters) + " characters for " + row.id);
         }
     std::ostringstream detail;
     detail << "longest display text " << longest << " characters";
     if (!longestText.empty())
-        detail << " (\"" << longestText << "\")";
+        detail << " (\"" << utf8Text(longestText) << "\")";
     if (overlong > 0)
     {
         detail << "; " << overlong << " texts longer than 16 characters, shown cut to 16";
@@ -412,30 +442,43 @@ CheckResult editorCheck(const CheckContext& context)
     }
     if (std::getenv("DISPLAY") == nullptr)
         return skip("no X display (run under xvfb-run)");
-    PluginSession session(context.plugin);
+    // The window outlives the session, so that an editor still open when the check ends early is
+    // closed before its parent window goes.
     auto window = EditorWindow::open(640, 480, "aaxhost validate");
+    PluginSession session(context.plugin);
     auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
     check(instance.openEditor(
               {aaxhost::ContainerMode::View, AAX_eViewContainer_Type_HWND, window->nativeHandle()}),
           "cannot open the editor");
     const AAX_Point opening = instance.editor()->openingSize();
+    std::ostringstream detail;
+    detail << opening.horz << "x" << opening.vert;
     if (!(opening.horz >= 1.0f && opening.vert >= 1.0f))
-        return fail("the editor reports no size");
-    window->resize(static_cast<int>(opening.horz), static_cast<int>(opening.vert));
+        return fail("the editor reports a size of " + detail.str() + ", which no window can have");
+    detail.str("");
+    detail << "opened at " << opening.horz << "x" << opening.vert;
+    const int width = windowSide(opening.horz), height = windowSide(opening.vert);
+    window->resize(width, height);
     for (int idle = 0; idle < 20; ++idle)
     {
         window->processEvents();
         check(instance.editor()->timerWakeup(), "the editor's idle failed");
         session.pump();
         if (idle == 10)
-            window->resize(static_cast<int>(opening.horz) + 40, static_cast<int>(opening.vert) + 30);
+            window->resize(width + 40, height + 30);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     AAX_Point size{};
     check(instance.editor()->viewSize(size), "the editor's size request failed");
     check(instance.closeEditor(), "cannot close the editor");
-    std::ostringstream detail;
-    detail << "opened at " << opening.horz << "x" << opening.vert << ", idled, host window resized, closed";
+    detail << ", idled, host window resized, closed";
+    if (width != opening.horz || height != opening.vert)
+        return warn(detail.str() + "; larger than the tool makes a window (at most " +
+                    std::to_string(kMaxWindowSide) + " a side): shown at " + std::to_string(width) + "x" +
+                    std::to_string(height));
+    const std::string otherErrors = window->otherConnectionErrors();
+    if (!otherErrors.empty())
+        return warn(detail.str() + "; " + otherErrors);
     return pass(detail.str());
 }
 
@@ -499,6 +542,12 @@ CheckResult runCheck(const std::string& name, const CheckContext& context)
             try
             {
                 return entry.run(context);
+            }
+            catch (const CoreRefused& error)
+            {
+                // The entry check reports the core the plug-in cannot use; the others, which
+                // need it, are skipped for that one reason.
+                return name == "entry" ? fail(error.what()) : skip(error.what());
             }
             catch (const std::exception& error)
             {

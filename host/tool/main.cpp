@@ -1,6 +1,7 @@
 // aaxhost: a command-line front end over the stand-in AAX host, for the LKH Ombrette plug-in.
 #include "Commands.h"
 #include "Interruption.h"
+#include "TextEncoding.h"
 #include "ToolError.h"
 
 #include <CLI/CLI.hpp>
@@ -175,14 +176,10 @@ int main(int argc, char** argv)
         if (validateCommand->parsed())
             return runValidate(validate);
     }
-    catch (const ToolError& error)
-    {
-        std::cerr << "aaxhost: error: " << error.what() << "\n";
-        return 1;
-    }
     catch (const std::exception& error)
     {
-        std::cerr << "aaxhost: error: " << error.what() << "\n";
+        // A message may quote a core's text.
+        std::cerr << "aaxhost: error: " << utf8Text(error.what()) << "\n";
         return 1;
     }
     return 1;

@@ -103,6 +103,11 @@ std::string faultyCore()
     return AAXHOST_FAULTY_CORE;
 }
 
+std::string hostileCore()
+{
+    return AAXHOST_HOSTILE_CORE;
+}
+
 std::string displayPrefix(bool& available)
 {
     // A display of the test's own where xvfb-run is there: tests running at the same time on one

@@ -36,6 +36,8 @@ private:
 std::string testCore();
 std::string heldBackCore();
 std::string faultyCore();
+// Misbehaves as the environment variable OMBRETTE_HOSTILE_CORE asks (HostileCore.cpp).
+std::string hostileCore();
 // A prefix that gives the tool an X display of its own (xvfb-run), else the tests' display;
 // `available` is false when there is neither.
 std::string displayPrefix(bool& available);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -308,12 +309,88 @@ TEST_F(PluginEndToEnd, MidiEventsReachTheCoreClampedToTheBlock)
         return false;
     };
     auto& instance = newInstance();
-    // A length above the packet's 4 data bytes is cut to them; a negative timestamp lands at 0.
+    // A length above the packet's 4 data bytes keeps the whole message they hold; a negative
+    // timestamp lands at 0.
     instance.setMidi(
         {{0x80000000u, 3, {0x90, 1, 2, 0}, 0}, {100, 9, {0xB0, 7, 64, 0}, 0}, {5000, 2, {0xD0, 9, 0, 0}, 0}});
     ASSERT_TRUE(instance.render(512));
     ASSERT_EQ(deltas.size(), 1u);
     EXPECT_EQ(deltas[0], (std::vector<int32_t>{0, 100, 511}));
+}
+
+// A packet carries 4 message bytes. Up to 4 claimed bytes it goes on as JUCE reads it; beyond 4 it
+// was cut off and goes on only when those 4 bytes are a whole message. Each packet is followed by a
+// timing clock, which must arrive whatever became of the packet before it.
+TEST_F(PluginEndToEnd, MidiPacketsReachTheCoreOnlyAsWholeMessages)
+{
+    using Bytes = std::vector<uint8_t>;
+    struct Case
+    {
+        const char* description;
+        uint32_t length;
+        Bytes packet;    // the 4 bytes the packet carries
+        Bytes delivered; // what reaches the core; empty: dropped
+    };
+    const Case cases[] = {
+        {"note on", 3, {0x90, 0x3C, 0x64, 0x00}, {0x90, 0x3C, 0x64}},
+        {"program change", 2, {0xC0, 0x05, 0x00, 0x00}, {0xC0, 0x05}},
+        {"clock", 1, {0xF8, 0x00, 0x00, 0x00}, {0xF8}},
+        {"4 bytes of a 3-byte message", 4, {0x90, 0x3C, 0x64, 0x7F}, {0x90, 0x3C, 0x64}},
+        {"short system exclusive", 4, {0xF0, 0x7E, 0xF7, 0x00}, {0xF0, 0x7E, 0xF7}},
+        {"empty packet", 0, {0xF0, 0x7E, 0xF7, 0x00}, {}},
+        {"cut: system-exclusive start", 6, {0xF0, 0x7E, 0x01, 0x02}, {}},
+        {"cut: system-exclusive continuation", 5, {0xF7, 0x01, 0x02, 0x03}, {}},
+        {"cut: system exclusive ending within", 5, {0xF0, 0x7E, 0xF7, 0x00}, {0xF0, 0x7E, 0xF7}},
+        {"cut: 4-byte system exclusive", 9, {0xF0, 0x01, 0x02, 0xF7}, {0xF0, 0x01, 0x02, 0xF7}},
+        {"cut: control change", 9, {0xB0, 0x07, 0x40, 0x00}, {0xB0, 0x07, 0x40}},
+        {"cut: program change", 5, {0xC0, 0x05, 0x06, 0x07}, {0xC0, 0x05}},
+        {"cut: channel pressure", 5, {0xDF, 0x09, 0x0A, 0x0B}, {0xDF, 0x09}},
+        {"cut: pitch bend", 5, {0xE3, 0x00, 0x40, 0x01}, {0xE3, 0x00, 0x40}},
+        {"cut: time code quarter frame", 5, {0xF1, 0x23, 0x01, 0x02}, {0xF1, 0x23}},
+        {"cut: song position", 5, {0xF2, 0x01, 0x02, 0x03}, {0xF2, 0x01, 0x02}},
+        {"cut: song select", 5, {0xF3, 0x04, 0x05, 0x06}, {0xF3, 0x04}},
+        {"cut: tune request", 5, {0xF6, 0x01, 0x02, 0x03}, {0xF6}},
+        {"cut: active sensing", 5, {0xFE, 0x01, 0x02, 0x03}, {0xFE}},
+        {"cut: system reset", 5, {0xFF, 0x00, 0x00, 0x00}, {0xFF}},
+        {"cut: undefined system common", 5, {0xF4, 0x01, 0x02, 0x03}, {}},
+        {"cut: data byte without status", 5, {0x3C, 0x64, 0x00, 0x00}, {}},
+    };
+
+    std::vector<std::pair<int32_t, Bytes>> received;
+    core.log.dispatchHook =
+        [&](AEffect*, audioMasterCallback, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float, VstIntPtr&)
+    {
+        if (opcode != effProcessEvents)
+            return false;
+        const auto* events = static_cast<const VstEvents*>(ptr);
+        for (int i = 0; i < events->numEvents; ++i)
+        {
+            const auto* event = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+            const auto* data = reinterpret_cast<const uint8_t*>(event->midiData);
+            received.emplace_back(event->deltaFrames, Bytes(data, data + 4));
+        }
+        return false;
+    };
+    auto& instance = newInstance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.description);
+        AAX_CMidiPacket packet{10, c.length, {}, 0};
+        std::copy(c.packet.begin(), c.packet.end(), packet.mData);
+        instance.setMidi({packet, {20, 1, {0xF8, 0, 0, 0}, 0}});
+        received.clear();
+        ASSERT_TRUE(instance.render(64));
+
+        std::vector<std::pair<int32_t, Bytes>> expected;
+        if (!c.delivered.empty())
+        {
+            Bytes padded = c.delivered;
+            padded.resize(4, 0);
+            expected.emplace_back(10, padded);
+        }
+        expected.emplace_back(20, Bytes{0xF8, 0, 0, 0});
+        EXPECT_EQ(received, expected);
+    }
 }
 
 TEST_F(PluginEndToEnd, BypassTravelsAsAPacketThroughGenerateCoefficients)
@@ -342,6 +419,35 @@ TEST_F(PluginEndToEnd, BypassTravelsAsAPacketThroughGenerateCoefficients)
     core.log.clear();
     ASSERT_TRUE(instance.render(64));
     EXPECT_EQ(countOf(core.log.calls(), TestCoreCall::processReplacing), 1);
+}
+
+// Mono in, stereo out, bypassed: the core is not called, the input passes to output 1 untouched and
+// output 2 is cleared (JUCE's default bypass clears the outputs without an input), whatever the
+// host left in its buffer.
+TEST_F(PluginEndToEnd, BypassedMonoToStereoPassesTheInputAndSilencesTheSecondOutput)
+{
+    auto& instance = newInstance(1);
+    ASSERT_EQ(instance.inputs().size(), 1u);
+    ASSERT_EQ(instance.outputs().size(), 2u);
+    ASSERT_EQ(instance.effect()->SetParameterNormalizedValue("MasterBypassID", 1.0), 0);
+    core.log.clear();
+
+    constexpr std::size_t kSamples = 96;
+    std::vector<float> input(kSamples);
+    for (std::size_t i = 0; i < kSamples; ++i)
+        input[i] = std::sin(0.37f * static_cast<float>(i)) * 0.8f;
+    input[0] = 1.0e-39f; // a denormal passes unchanged too
+    instance.inputs()[0] = input;
+    instance.outputs()[0].assign(kSamples, 0.25f);
+    instance.outputs()[1].assign(kSamples, -0.75f); // the host's stale content
+    ASSERT_TRUE(instance.render(static_cast<int32_t>(kSamples)));
+
+    EXPECT_EQ(countOf(core.log.calls(), TestCoreCall::processReplacing), 0);
+    EXPECT_EQ(std::memcmp(instance.outputs()[0].data(), input.data(), kSamples * sizeof(float)), 0)
+        << "output 1 is the input, bit for bit";
+    const std::vector<float> silence(kSamples, 0.0f);
+    EXPECT_EQ(std::memcmp(instance.outputs()[1].data(), silence.data(), kSamples * sizeof(float)), 0)
+        << "output 2 is silent";
 }
 
 TEST_F(PluginEndToEnd, CoreGesturesAndChangesReachTheHostAndComeBack)

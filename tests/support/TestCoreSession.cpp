@@ -26,6 +26,12 @@ TestCoreSession::~TestCoreSession()
     }
 }
 
+void TestCoreSession::use(TestCoreScript* script)
+{
+    if (control != nullptr)
+        control->script = script != nullptr ? script : &log;
+}
+
 void TestCoreSession::releaseLibrary()
 {
     if (library != nullptr)

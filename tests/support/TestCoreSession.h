@@ -18,6 +18,9 @@ public:
 
     CoreCallLog log;
 
+    // Installs another script in place of the log (null: the log again); it must outlive the core.
+    void use(TestCoreScript* script);
+
     // Drops this session's own reference while the log stays installed, so the library unloads
     // (and records its unload) when its last other user frees it. The log must outlive that.
     void releaseLibrary();

@@ -1,0 +1,46 @@
+// The door through which the core's reports (parameter changes, gestures, processor changes) reach
+// an effect object's AAX parameters. A core may report from any of its threads at any moment, also
+// while the host uninitialises or releases the instance: closing the gate turns later reports away
+// and waits until those already inside have left, so none of them touches a parameter that is
+// being deleted. Passing costs two atomic operations and never locks.
+#pragma once
+
+#include <atomic>
+
+namespace AAXClasses
+{
+
+class CoreReportGate
+{
+public:
+    // Held for one report; false when the gate turned the report away.
+    class Pass
+    {
+    public:
+        explicit Pass(CoreReportGate& gate) noexcept;
+        ~Pass();
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+        explicit operator bool() const noexcept { return admitted; }
+
+    private:
+        friend class CoreReportGate;
+        CoreReportGate& gate;
+        const Pass* outer; // this thread's pass held just before this one
+        bool admitted = false;
+    };
+
+    void open() noexcept;
+    // Turns new reports away and waits for the reports other threads are making to end; reports
+    // this thread is making (closing from inside one) are not waited for.
+    void close() noexcept;
+    bool isOpen() const noexcept { return openFlag.load(); }
+
+private:
+    int passesHeldHere() const noexcept;
+
+    std::atomic<bool> openFlag{false};
+    std::atomic<int> inside{0};
+};
+
+} // namespace AAXClasses

@@ -1,0 +1,53 @@
+// The page table the effect description names, as the build lays it out in the bundle: where the
+// host looks for it, well-formed, and naming every parameter the plug-in publishes over the core
+// the bundle ships.
+#include "cores/demo/ParameterModel.h"
+#include "support/ProgramPaths.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+juce::File bundledPageTable()
+{
+    // The test program lies in <build>/tests/bin; the build lays the bundle out in <build>/Plug-Ins.
+    return juce::File(testpaths::programFolder())
+        .getParentDirectory()
+        .getParentDirectory()
+        .getChildFile("Plug-Ins")
+        .getChildFile("LKH Ombrette.aaxplugin")
+        .getChildFile("Contents")
+        .getChildFile("Resources")
+        .getChildFile("LKH Ombrette.dpm.xml");
+}
+
+void collectParameters(const juce::XmlElement& element, std::vector<std::string>& ids)
+{
+    if (element.hasAttribute("parameter"))
+        ids.push_back(element.getStringAttribute("parameter").toStdString());
+    for (const auto* child : element.getChildIterator())
+        collectParameters(*child, ids);
+}
+
+TEST(BundlePageTable, LiesInTheResourcesAndNamesTheBypassAndEveryDemoCoreParameterOnce)
+{
+    const juce::File file = bundledPageTable();
+    ASSERT_TRUE(file.existsAsFile()) << file.getFullPathName().toStdString();
+    juce::XmlDocument document(file);
+    const auto root = document.getDocumentElement();
+    ASSERT_NE(root, nullptr) << document.getLastParseError().toStdString();
+
+    std::vector<std::string> ids;
+    collectParameters(*root, ids);
+    std::vector<std::string> expected{"MasterBypassID"};
+    for (int index = 0; index < demo::kParameterCount; ++index)
+        expected.push_back(std::to_string(index));
+    EXPECT_EQ(ids, expected);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// A one-parameter core ("Turn", shown in degrees) that misbehaves as the environment variable
+// OMBRETTE_HOSTILE_CORE asks when its entry runs: a comma-separated list of behaviours from the
+// table below, each "name" or "name=argument", for example "latin1-texts,editor-rect=0x0".
+//
+//   latin1-texts         parameter name, label and display, and program names in Windows-1252
+//                        ("90\xB0", "\x80"), which are not UTF-8
+//   editor-rect=WxH      an editor (effFlagsHasEditor) whose rectangle is W wide and H high: 0x0,
+//                        negative (right < left, bottom < top) or up to 65535x65535
+//   null-dispatcher, null-set-parameter, null-get-parameter, null-process-replacing
+//                        that function pointer of the record is null
+//   nan-parameters, inf-parameters
+//                        getParameter answers NaN or +Inf
+#include "core_host/VstOpcodes.h"
+#include "platform/Export.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+struct Hostility
+{
+    bool latin1Texts = false;
+    bool hasEditor = false;
+    ERect rect{};
+    bool nullDispatcher = false;
+    bool nullSetParameter = false;
+    bool nullGetParameter = false;
+    bool nullProcessReplacing = false;
+    bool fixedAnswer = false;
+    float answer = 0.0f; // what getParameter answers when fixedAnswer
+};
+
+// One side of the rectangle from its length: from 0 where an int16 holds it, else from -32768.
+void side(VstInt16& low, VstInt16& high, long length)
+{
+    const long start =
+        length > std::numeric_limits<VstInt16>::max() ? std::numeric_limits<VstInt16>::min() : 0;
+    low = static_cast<VstInt16>(start);
+    high = static_cast<VstInt16>(std::clamp<long>(start + length, std::numeric_limits<VstInt16>::min(),
+                                                  std::numeric_limits<VstInt16>::max()));
+}
+
+struct Behaviour
+{
+    const char* name;
+    void (*apply)(Hostility& hostility, const std::string& argument);
+};
+
+const Behaviour kBehaviours[] = {
+    {"latin1-texts", [](Hostility& h, const std::string&) { h.latin1Texts = true; }},
+    {"editor-rect",
+     [](Hostility& h, const std::string& size)
+     {
+         long width = 0, height = 0;
+         std::sscanf(size.c_str(), "%ldx%ld", &width, &height);
+         h.hasEditor = true;
+         side(h.rect.left, h.rect.right, width);
+         side(h.rect.top, h.rect.bottom, height);
+     }},
+    {"null-dispatcher", [](Hostility& h, const std::string&) { h.nullDispatcher = true; }},
+    {"null-set-parameter", [](Hostility& h, const std::string&) { h.nullSetParameter = true; }},
+    {"null-get-parameter", [](Hostility& h, const std::string&) { h.nullGetParameter = true; }},
+    {"null-process-replacing", [](Hostility& h, const std::string&) { h.nullProcessReplacing = true; }},
+    {"nan-parameters",
+     [](Hostility& h, const std::string&)
+     {
+         h.fixedAnswer = true;
+         h.answer = std::numeric_limits<float>::quiet_NaN();
+     }},
+    {"inf-parameters",
+     [](Hostility& h, const std::string&)
+     {
+         h.fixedAnswer = true;
+         h.answer = std::numeric_limits<float>::infinity();
+     }},
+};
+
+Hostility hostilityFromEnvironment()
+{
+    Hostility hostility;
+    const char* list = std::getenv("OMBRETTE_HOSTILE_CORE");
+    std::string rest = list != nullptr ? list : "";
+    while (!rest.empty())
+    {
+        const auto comma = rest.find(',');
+        const std::string item = rest.substr(0, comma);
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+        const auto equals = item.find('=');
+        const std::string name = item.substr(0, equals);
+        const std::string argument = equals == std::string::npos ? "" : item.substr(equals + 1);
+        bool known = false;
+        for (const auto& behaviour : kBehaviours)
+            if (name == behaviour.name)
+            {
+                behaviour.apply(hostility, argument);
+                known = true;
+            }
+        if (!known && !name.empty())
+            std::fprintf(stderr, "hostile core: unknown behaviour '%s'\n", name.c_str());
+    }
+    return hostility;
+}
+
+constexpr int kPrograms = 2;
+
+struct HostileCore
+{
+    AEffect effect{};
+    Hostility hostility;
+    float turn[kPrograms] = {0.25f, 0.5f};
+    int program = 0;
+};
+
+void copyText(void* ptr, const char* text)
+{
+    std::snprintf(static_cast<char*>(ptr), 24, "%s", text);
+}
+
+VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float)
+{
+    auto* core = static_cast<HostileCore*>(effect->object);
+    const bool latin1 = core->hostility.latin1Texts;
+    switch (opcode)
+    {
+    case effClose:
+    {
+        std::unique_ptr<HostileCore> closing(core); // the host's last call
+        return 1;
+    }
+    case effSetProgram:
+        if (value >= 0 && value < kPrograms)
+            core->program = static_cast<int>(value);
+        return 0;
+    case effGetProgram:
+        return core->program;
+    case effGetProgramName:
+    {
+        static const char* const plain[kPrograms] = {"Quarter", "Half"};
+        static const char* const latin1Names[kPrograms] = {"90\xB0 Pr\xE9set", "\x80 180\xB0"};
+        copyText(ptr, (latin1 ? latin1Names : plain)[core->program]);
+        return 0;
+    }
+    case effGetParamName:
+        if (index == 0)
+            copyText(ptr, latin1 ? "Turn \xB0" : "Turn");
+        return 0;
+    case effGetParamLabel:
+        if (index == 0)
+            copyText(ptr, latin1 ? "\xB0" : "deg");
+        return 0;
+    case effGetParamDisplay:
+        if (index == 0)
+            std::snprintf(static_cast<char*>(ptr), 24, latin1 ? "%.0f\xB0" : "%.0f",
+                          static_cast<double>(core->turn[core->program]) * 360.0);
+        return 0;
+    case effEditGetRect:
+        if (!core->hostility.hasEditor || ptr == nullptr)
+            return 0;
+        *static_cast<ERect**>(ptr) = &core->hostility.rect;
+        return 1;
+    case effEditOpen:
+    case effEditClose:
+        return core->hostility.hasEditor ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+void setParameter(AEffect* effect, VstInt32 index, float value)
+{
+    auto* core = static_cast<HostileCore*>(effect->object);
+    if (index == 0)
+        core->turn[core->program] = value;
+}
+
+float getParameter(AEffect* effect, VstInt32 index)
+{
+    const auto* core = static_cast<HostileCore*>(effect->object);
+    if (core->hostility.fixedAnswer)
+        return core->hostility.answer;
+    return index == 0 ? core->turn[core->program] : 0.0f;
+}
+
+void processReplacing(AEffect*, float** inputs, float** outputs, VstInt32 frames)
+{
+    for (int channel = 0; channel < 2; ++channel)
+        std::memmove(outputs[channel], inputs[channel], sizeof(float) * static_cast<std::size_t>(frames));
+}
+
+} // namespace
+
+OMBRETTE_EXPORT AEffect* hostileCoreMain(audioMasterCallback host) __asm__("main");
+
+AEffect* hostileCoreMain(audioMasterCallback)
+{
+    auto owned = std::make_unique<HostileCore>();
+    HostileCore* core = owned.get();
+    core->hostility = hostilityFromEnvironment();
+    const Hostility& hostility = core->hostility;
+    AEffect& effect = core->effect;
+    effect.magic = 0x56737450;
+    effect.dispatcher = hostility.nullDispatcher ? nullptr : &dispatch;
+    effect.setParameter = hostility.nullSetParameter ? nullptr : &setParameter;
+    effect.getParameter = hostility.nullGetParameter ? nullptr : &getParameter;
+    effect.processReplacing = hostility.nullProcessReplacing ? nullptr : &processReplacing;
+    effect.numPrograms = kPrograms;
+    effect.numParams = 1;
+    effect.numInputs = 2;
+    effect.numOutputs = 2;
+    effect.flags = effFlagsCanReplacing | (hostility.hasEditor ? effFlagsHasEditor : 0);
+    effect.object = owned.release(); // freed on effClose (never, without a dispatcher)
+    return &effect;
+}

@@ -1,0 +1,231 @@
+// The tool over a core that misbehaves (HostileCore.cpp): texts that are not UTF-8, editor sizes no
+// window can have, null function pointers and getParameter answers that are no numbers. Whatever
+// the core does, the tool is not killed, its JSON parses, every check ends with a result and a
+// reason, a failure is one error line, and no staged bundle is left behind.
+#include "AudioFiles.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <set>
+
+namespace
+{
+
+// The shell that runs the tool answers 128 + the signal's number for a tool killed by one.
+bool killed(const ToolResult& result)
+{
+    return result.exitCode < 0 || result.exitCode >= 128;
+}
+
+std::string hostileEnvironment(const std::string& behaviours)
+{
+    return "env OMBRETTE_HOSTILE_CORE='" + behaviours + "'";
+}
+
+// A failure the tool reports: one error line and no output.
+void expectOneErrorLine(const ToolResult& result, const std::string& what)
+{
+    EXPECT_EQ(result.exitCode, 1) << what << ": " << result.err;
+    const auto errors = lines(result.err);
+    ASSERT_EQ(errors.size(), 1u) << what << ": " << result.err;
+    EXPECT_EQ(errors[0].rfind("aaxhost: error: ", 0), 0u) << what << ": " << errors[0];
+}
+
+struct HostileCase
+{
+    const char* name;
+    const char* behaviours;
+    bool usable;                          // params and render succeed
+    const char* failingCheck;             // a check that must fail, or ""
+    const char* failureReason;            // a part of its detail
+    std::vector<std::string> paramsTexts; // parts of the params JSON
+    const char* stateText;                // a part of the saved state's JSON, or ""
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostileCore : public testing::TestWithParam<HostileCase>
+{
+};
+
+TEST_P(HostileCore, EveryCommandEndsWithAResultAndLeavesNothingBehind)
+{
+    const HostileCase& c = GetParam();
+    const std::string environment = hostileEnvironment(c.behaviours);
+    ToolFolder folder;
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), {48000, {std::vector<float>(4800, 0.25f)}}));
+
+    const auto validation = folder.run({"validate", "--core", hostileCore(), "--timeout", "60", "--json"},
+                                       environment + " env -u DISPLAY");
+    ASSERT_FALSE(killed(validation)) << "killed by a signal: " << validation.err;
+    const auto report = nlohmann::json::parse(validation.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << validation.out << validation.err;
+    ASSERT_EQ(report["checks"].size(), 9u) << validation.out;
+    bool failed = false;
+    for (const auto& check : report["checks"])
+    {
+        const std::string name = check["name"], result = check["result"], detail = check["detail"];
+        EXPECT_TRUE(std::set<std::string>({"PASS", "WARN", "FAIL", "SKIP"}).count(result)) << name;
+        EXPECT_FALSE(detail.empty()) << name << " gives a reason";
+        EXPECT_EQ(detail.find("crashed"), std::string::npos) << name << ": " << detail;
+        EXPECT_EQ(detail.find("exit code"), std::string::npos) << name << ": " << detail;
+        failed = failed || result == "FAIL";
+        if (name == c.failingCheck)
+        {
+            EXPECT_EQ(result, "FAIL") << name << ": " << detail;
+            EXPECT_NE(detail.find(c.failureReason), std::string::npos) << name << ": " << detail;
+        }
+    }
+    EXPECT_EQ(validation.exitCode, failed ? 1 : 0) << validation.err;
+    EXPECT_EQ(report["passed"], !failed);
+
+    const auto params = folder.run({"params", "--core", hostileCore(), "--json"}, environment);
+    ASSERT_FALSE(killed(params)) << "killed by a signal: " << params.err;
+    const auto render = folder.run(
+        {"render", "in.wav", "out.wav", "--core", hostileCore(), "--save-state", "out.state", "--json"},
+        environment);
+    ASSERT_FALSE(killed(render)) << "killed by a signal: " << render.err;
+    if (c.usable)
+    {
+        ASSERT_EQ(params.exitCode, 0) << params.err;
+        const auto table = nlohmann::json::parse(params.out, nullptr, false);
+        ASSERT_FALSE(table.is_discarded()) << params.out;
+        EXPECT_EQ(table["parameters"].size(), 2u) << params.out;
+        for (const auto& text : c.paramsTexts)
+            EXPECT_NE(params.out.find(text), std::string::npos) << text << " in " << params.out;
+        ASSERT_EQ(render.exitCode, 0) << render.err;
+        EXPECT_FALSE(nlohmann::json::parse(render.out, nullptr, false).is_discarded()) << render.out;
+        EXPECT_FALSE(readTestAudio(folder.path("out.wav")).channels.empty());
+        const auto state =
+            folder.run({"state", "show", "out.state", "--core", hostileCore(), "--json"}, environment);
+        ASSERT_EQ(state.exitCode, 0) << state.err;
+        EXPECT_FALSE(nlohmann::json::parse(state.out, nullptr, false).is_discarded()) << state.out;
+        EXPECT_NE(state.out.find(c.stateText), std::string::npos) << c.stateText << " in " << state.out;
+    }
+    else
+    {
+        expectOneErrorLine(params, "params");
+        expectOneErrorLine(render, "render");
+        EXPECT_NE(params.err.find(c.failureReason), std::string::npos) << params.err;
+        EXPECT_EQ(params.out, "");
+        EXPECT_EQ(render.out, "");
+        EXPECT_EQ(folder.files(), std::vector<std::string>{"in.wav"}) << "no output file";
+    }
+    EXPECT_TRUE(folder.leftovers().empty()) << "every staged bundle removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Behaviours, HostileCore,
+    testing::Values(
+        // Windows-1252 texts shown as UTF-8: "°" (0xB0), "é" (0xE9), "€" (0x80, not Latin-1).
+        HostileCase{"Latin1Texts",
+                    "latin1-texts",
+                    true,
+                    "",
+                    "",
+                    {"Turn \u00B0", "90\u00B0", "90\u00B0 Pr\u00E9set", "\u20AC 180\u00B0"},
+                    "90\u00B0 Pr\u00E9set"},
+        HostileCase{"EditorRectZero", "editor-rect=0x0", true, "", "", {}, ""},
+        HostileCase{"EditorRectNegative", "editor-rect=-100x-50", true, "", "", {}, ""},
+        HostileCase{"EditorRectHuge", "editor-rect=65535x65535", true, "", "", {}, ""},
+        HostileCase{"NullDispatcher", "null-dispatcher", false, "entry", "no dispatcher (null)", {}, ""},
+        HostileCase{
+            "NullSetParameter", "null-set-parameter", false, "entry", "no setParameter (null)", {}, ""},
+        HostileCase{
+            "NullGetParameter", "null-get-parameter", false, "entry", "no getParameter (null)", {}, ""},
+        HostileCase{"NullProcessReplacing",
+                    "null-process-replacing",
+                    false,
+                    "entry",
+                    "no processReplacing (null)",
+                    {},
+                    ""},
+        HostileCase{
+            "NanParameters", "nan-parameters", true, "scan", "getParameter answers no number", {}, ""},
+        HostileCase{
+            "InfParameters", "inf-parameters", true, "scan", "getParameter answers no number", {}, ""}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// The texts check quotes the core's longest display text: as UTF-8, inside the child's JSON.
+TEST(HostileCore, TheValidatorQuotesANonUtf8TextAsUtf8)
+{
+    ToolFolder folder;
+    const auto result = folder.run({"validate", "--core", hostileCore(), "--check", "texts"},
+                                   hostileEnvironment("latin1-texts"));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto answer = nlohmann::json::parse(lines(result.out).back(), nullptr, false);
+    ASSERT_FALSE(answer.is_discarded()) << result.out;
+    EXPECT_EQ(answer["status"], "PASS") << result.out;
+    EXPECT_NE(answer["detail"].get<std::string>().find("\u00B0\")"), std::string::npos) << result.out;
+}
+
+struct EditorSizeCase
+{
+    const char* name;
+    const char* rect;
+    bool reportsSize; // a size of at least 1x1 (a plug-in may also clamp the others into one)
+};
+
+void PrintTo(const EditorSizeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostileEditorSize : public testing::TestWithParam<EditorSizeCase>
+{
+};
+
+// Sizes no X window can have must not end the tool through Xlib's default error handler: the
+// window is clamped, the editor check ends with a result, the screenshot is written.
+TEST_P(HostileEditorSize, TheWindowIsClampedAndTheToolEndsCleanly)
+{
+    bool display = false;
+    const std::string prefix = displayPrefix(display);
+    if (!display)
+        GTEST_SKIP() << "no display and no xvfb-run";
+    const EditorSizeCase& c = GetParam();
+    const std::string environment = hostileEnvironment(std::string("editor-rect=") + c.rect) + " " + prefix;
+    ToolFolder folder;
+
+    const auto shot = folder.run(
+        {"editor", "--core", hostileCore(), "--screenshot", "editor.png", "--seconds", "0.3"}, environment);
+    ASSERT_FALSE(killed(shot)) << "killed by a signal: " << shot.err;
+    EXPECT_EQ(shot.exitCode, 0) << shot.err;
+    EXPECT_EQ(shot.err.find("BadValue"), std::string::npos) << shot.err;
+    cairo_surface_t* image = cairo_image_surface_create_from_png(folder.path("editor.png").c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_GE(cairo_image_surface_get_width(image), 1);
+    EXPECT_LE(cairo_image_surface_get_width(image), 16384);
+    cairo_surface_destroy(image);
+
+    const auto check = folder.run({"validate", "--core", hostileCore(), "--check", "editor"}, environment);
+    ASSERT_EQ(check.exitCode, 0) << check.err;
+    const auto answer = nlohmann::json::parse(lines(check.out).back(), nullptr, false);
+    ASSERT_FALSE(answer.is_discarded()) << check.out;
+    const std::string status = answer["status"];
+    const std::string detail = answer["detail"];
+    if (c.reportsSize)
+        EXPECT_TRUE(status == "PASS" || status == "WARN") << detail;
+    else
+        EXPECT_TRUE(status == "FAIL" || status == "PASS")
+            << "no window size, or one the plug-in clamped: " << detail;
+    EXPECT_EQ(detail.find("refused"), std::string::npos) << detail;
+    EXPECT_TRUE(folder.leftovers().empty()) << "every staged bundle removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HostileEditorSize,
+                         testing::Values(EditorSizeCase{"Zero", "0x0", false},
+                                         EditorSizeCase{"Negative", "-100x-50", false},
+                                         EditorSizeCase{"Huge", "65535x65535", true}),
+                         [](const testing::TestParamInfo<EditorSizeCase>& info)
+                         { return std::string(info.param.name); });
+
+} // namespace
