@@ -73,6 +73,9 @@ JuceAAX_Processor::JuceAAX_Processor()
     processor = std::make_unique<CorvelAudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     processor->setPlayHead(this);
+    // The core's reports reach this object's parameters only from the end of EffectInit to the
+    // start of Uninitialize or destruction; a core's thread may report already.
+    processor->stopCoreReports();
     processor->addListener(this);
     stateChunkIndex = 1; // the base's controls-state chunk has index 0
 }
@@ -81,7 +84,7 @@ JuceAAX_Processor::~JuceAAX_Processor()
 {
     // The core may still report while the processor suspends and closes it, from inside those
     // opcodes or from its own threads: none of it reaches this object any more.
-    coreReports.close();
+    processor->stopCoreReports();
     processor->removeListener(this);
     chunkStore.reset();
     channelPointers = {};
@@ -107,13 +110,13 @@ AAX_Result JuceAAX_Processor::EffectInit()
     prepareProcessor();
     addMasterBypassParameter();
     addCoreParameters();
-    coreReports.open();
+    processor->startCoreReports();
     return AAX_SUCCESS;
 }
 
 AAX_Result JuceAAX_Processor::Uninitialize()
 {
-    coreReports.close();
+    processor->stopCoreReports();
     return AAX_CEffectParameters::Uninitialize();
 }
 
@@ -291,16 +294,11 @@ AAX_Result JuceAAX_Processor::UpdateParameterNormalizedValue(AAX_CParamID parame
 
 void JuceAAX_Processor::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value)
 {
-    const CoreReportGate::Pass pass(coreReports);
-    if (pass)
-        SetParameterNormalizedValue(parameterIdFromIndex(index).c_str(), static_cast<double>(value));
+    SetParameterNormalizedValue(parameterIdFromIndex(index).c_str(), static_cast<double>(value));
 }
 
 void JuceAAX_Processor::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&)
 {
-    const CoreReportGate::Pass pass(coreReports);
-    if (!pass)
-        return;
     IncrementChangeCount();
     if (AAX_IController* controller = Controller())
         controller->SetSignalLatency(processor->getLatencySamples());
@@ -308,16 +306,12 @@ void JuceAAX_Processor::audioProcessorChanged(juce::AudioProcessor*, const Chang
 
 void JuceAAX_Processor::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index)
 {
-    const CoreReportGate::Pass pass(coreReports);
-    if (pass)
-        TouchParameter(parameterIdFromIndex(index).c_str());
+    TouchParameter(parameterIdFromIndex(index).c_str());
 }
 
 void JuceAAX_Processor::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index)
 {
-    const CoreReportGate::Pass pass(coreReports);
-    if (pass)
-        ReleaseParameter(parameterIdFromIndex(index).c_str());
+    ReleaseParameter(parameterIdFromIndex(index).c_str());
 }
 
 OMBRETTE_END_INDEX_PARAMETER_API

@@ -3,7 +3,6 @@
 // processor's state in the host's chunks, acts as the processor's play head, and renders blocks.
 #pragma once
 
-#include "CoreReportGate.h"
 #include "JuceGuiScope.h"
 #include "aax_support/AAX_CEffectParameters.h"
 #include "processor/CorvelAudioProcessor.h"
@@ -49,7 +48,7 @@ public:
     AAX_Result UpdateParameterNormalizedValue(AAX_CParamID parameterID, double value,
                                               int32_t source) override;
 
-    // Closes the gate of the core's reports before the parameters go.
+    // Stops the core's reports before the parameters go.
     AAX_Result Uninitialize() override;
 
     // Chunks and notifications.
@@ -90,9 +89,6 @@ private:
 
     JuceGuiScope guiScope; // entered before the processor exists, left after it is gone
     std::unique_ptr<CorvelAudioProcessor> processor;
-    // Open from the end of EffectInit to the start of Uninitialize or destruction: only then do
-    // the core's reports reach the AAX parameters.
-    CoreReportGate coreReports;
     juce::MidiBuffer midiEvents;
     juce::MidiBuffer midiEvent; // one packet's event, encoded before it is appended to midiEvents
     std::vector<float*> channelPointers;

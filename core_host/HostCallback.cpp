@@ -77,20 +77,12 @@ VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntP
 
     case audioMasterBeginEdit:
         if (processor != nullptr)
-        {
-            OMBRETTE_BEGIN_INDEX_PARAMETER_API
-            processor->beginParameterChangeGesture(index);
-            OMBRETTE_END_INDEX_PARAMETER_API
-        }
+            processor->gestureBeganByCore(index);
         return 0;
 
     case audioMasterEndEdit:
         if (processor != nullptr)
-        {
-            OMBRETTE_BEGIN_INDEX_PARAMETER_API
-            processor->endParameterChangeGesture(index);
-            OMBRETTE_END_INDEX_PARAMETER_API
-        }
+            processor->gestureEndedByCore(index);
         return 0;
 
     default:

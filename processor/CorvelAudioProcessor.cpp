@@ -57,10 +57,13 @@ CorvelAudioProcessor::CorvelAudioProcessor()
     resumeCore();
     coreReady.store(true, std::memory_order_relaxed);
     startTimer(timerIntervalMs);
+    coreReports.open();
 }
 
 CorvelAudioProcessor::~CorvelAudioProcessor()
 {
+    // Reports from inside the suspend and effClose below, or from a core's thread, reach nobody.
+    coreReports.close();
     stopTimer();
     suspendCore();
     corehost::unloadCore(core);
@@ -411,8 +414,23 @@ void CorvelAudioProcessor::resyncParametersFromCore()
 
 void CorvelAudioProcessor::parameterChangedByCore(int index, float value)
 {
-    if (isCoreIndex(index))
+    const CoreReportGate::Pass pass(coreReports);
+    if (pass && isCoreIndex(index))
         setParameterNotifyingHost(index, value);
+}
+
+void CorvelAudioProcessor::gestureBeganByCore(int index)
+{
+    const CoreReportGate::Pass pass(coreReports);
+    if (pass)
+        beginParameterChangeGesture(index);
+}
+
+void CorvelAudioProcessor::gestureEndedByCore(int index)
+{
+    const CoreReportGate::Pass pass(coreReports);
+    if (pass)
+        endParameterChangeGesture(index);
 }
 
 // ---- Programs -------------------------------------------------------------------------------

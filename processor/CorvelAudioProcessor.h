@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreChannelPointers.h"
+#include "CoreReportGate.h"
 #include "JuceBridge.h"
 #include "core_host/CoreLoader.h"
 #include "core_host/VstRecords.h"
@@ -83,6 +84,13 @@ public:
     virtual void suspendCore();
     virtual void setCoreSpeakerArrangement();
     virtual void parameterChangedByCore(int index, float value);
+    // audioMasterBeginEdit and audioMasterEndEdit: the gesture's start and end to the listeners.
+    void gestureBeganByCore(int index);
+    void gestureEndedByCore(int index);
+    // Reports of the core reach the listeners only between these (open from construction on):
+    // whoever attaches or detaches a listener, or deletes what a listener reaches, stops them first.
+    void stopCoreReports() noexcept { coreReports.close(); }
+    void startCoreReports() noexcept { coreReports.open(); }
 
     void timerCallback() override;
 
@@ -139,6 +147,7 @@ private:
     std::unique_ptr<std::uint64_t[]> eventBlockStorage;
     std::unique_ptr<VstMidiEvent[]> eventRecords;
     CoreChannelPointers corePointers;
+    CoreReportGate coreReports;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvelAudioProcessor)
 };

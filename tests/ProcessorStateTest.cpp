@@ -386,6 +386,23 @@ TEST_F(ProcessorState, DumpLoadSetsEachProgramsNameAndValuesThenSelectsTheStored
     EXPECT_EQ(save(), blob.bytes);
 }
 
+TEST_F(ProcessorState, AStoredProgramTheCoreDoesNotHaveIsNeverSelected)
+{
+    // A damaged or foreign project: the core goes back to the program it had before the load.
+    auto& processor = buildDumpCore();
+    for (const std::uint32_t stored : {0xFFFFFFFFu, 2u, 0x7FFFFFFFu, 0x80000000u})
+    {
+        SCOPED_TRACE(stored);
+        processor.setCurrentProgram(1);
+        core.log.clear();
+        load(threeByTwoDump(0x2001, stored));
+        auto expected = expectedDumpLoad(2, 3, 1);
+        expected.insert(expected.begin(), "other call 1/" + std::to_string(effGetProgram));
+        EXPECT_EQ(recordedLines(), expected);
+        EXPECT_EQ(processor.getCurrentProgram(), 1);
+    }
+}
+
 TEST_F(ProcessorState, OlderMarker0x2000LoadsExactlyLike0x2001)
 {
     buildDumpCore();

@@ -93,6 +93,9 @@ void HostileScript::onEntry(audioMasterCallback callback)
             for (int i = 0; threadRunning.load(); ++i)
             {
                 report(effect, i % countOf(effect), static_cast<float>(i % 100) / 100.0f);
+                // A resize request, as a core's editor thread makes one.
+                if (const audioMasterCallback callback = hostCallback.load())
+                    callback(effect, audioMasterSizeWindow, 0, 0, nullptr, 0.0f);
                 threadReportCount.fetch_add(1);
                 std::this_thread::yield();
             }

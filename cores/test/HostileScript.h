@@ -45,7 +45,8 @@ struct HostileBehaviour
     // Setting parameter i reports parameter (i + link) modulo the count: 0 echoes the value back,
     // 1 over two parameters is a linked pair, 1 over n parameters a cycle through all of them.
     int link = 0;
-    // A thread of the core's own that reports from the entry until the core is closed.
+    // A thread of the core's own that reports from the entry until the core is closed, and asks
+    // for a resize meanwhile.
     bool workerThread = false;
 
     enum class Value : std::uint8_t

@@ -1,14 +1,12 @@
-// The door through which the core's reports (parameter changes, gestures, processor changes) reach
-// an effect object's AAX parameters. A core may report from any of its threads at any moment, also
-// while the host uninitialises or releases the instance: closing the gate turns later reports away
-// and waits until those already inside have left, so none of them touches a parameter that is
-// being deleted. Passing costs two atomic operations and never locks.
+// The door through which the core's reports (parameter changes and gestures) reach the processor's
+// listeners. A core may report from any of its threads at any moment, also while a listener
+// attaches or detaches and while the host uninitialises or releases the instance: closing the
+// gate turns later reports away and waits until those already inside have left, so none of them
+// meets a listener list being changed or a parameter being deleted. Passing costs two atomic
+// operations and never locks.
 #pragma once
 
 #include <atomic>
-
-namespace AAXClasses
-{
 
 class CoreReportGate
 {
@@ -42,5 +40,3 @@ private:
     std::atomic<bool> openFlag{false};
     std::atomic<int> inside{0};
 };
-
-} // namespace AAXClasses

@@ -2,9 +2,6 @@
 
 #include <thread>
 
-namespace AAXClasses
-{
-
 namespace
 {
 
@@ -55,5 +52,3 @@ int CoreReportGate::passesHeldHere() const noexcept
         count += &pass->gate == this ? 1 : 0;
     return count;
 }
-
-} // namespace AAXClasses
