@@ -259,36 +259,69 @@ void CorvelAudioProcessor::setParameter(int index, float value)
 namespace
 {
 
-// The parameters this thread is handing to cores at this moment, innermost first. Many cores
-// report a value they are given straight back with audioMasterAutomate, and linked parameters
-// (a left/right pair, say) report each other: such a report still reaches the listeners, but a
-// parameter already in hand is not handed to the core again, so every cycle of reports ends.
+// The values this thread is carrying between the host and cores at this moment, innermost first:
+// a value being handed to a core, or a core's report being passed on. Many cores report a value
+// they are given straight back with audioMasterAutomate, and linked parameters (a left/right
+// pair, say) report each other; every report still reaches the listeners, but
+// - a parameter being handed to its core is not handed again, so every cycle of reports ends;
+// - a reported value reaches the core once, and whatever the listeners send back while the report
+//   is passed on is its echo, which stays with them.
 struct ValueInHand
 {
     const void* processor;
     int index;
-    const ValueInHand* outer;
+    bool reported;   // a report being passed on, not a value being handed over
+    bool handedOver; // for a report: its value went to the core already
+    ValueInHand* outer;
 };
-thread_local const ValueInHand* valuesInHand = nullptr;
+thread_local ValueInHand* valuesInHand = nullptr;
 
 // A chain of reports through distinct parameters ends here too, long before the stack would.
-constexpr int kMaxValuesInHand = 32;
+constexpr int kMaxValuesInHand = 64;
+
+// Pushes a frame for as long as it lives.
+class HeldValue
+{
+public:
+    HeldValue(const void* processor, int index, bool reported)
+        : frame{processor, index, reported, false, valuesInHand}
+    {
+        valuesInHand = &frame;
+    }
+    ~HeldValue() { valuesInHand = frame.outer; }
+    HeldValue(const HeldValue&) = delete;
+    HeldValue& operator=(const HeldValue&) = delete;
+
+private:
+    ValueInHand frame;
+};
 
 } // namespace
 
 void CorvelAudioProcessor::handToCore(int index, float value)
 {
     int depth = 0;
-    for (const ValueInHand* held = valuesInHand; held != nullptr; held = held->outer, ++depth)
-        if (held->processor == this && held->index == index)
+    ValueInHand* report = nullptr; // the innermost report of this parameter not handed over yet
+    for (ValueInHand* held = valuesInHand; held != nullptr; held = held->outer, ++depth)
+    {
+        if (held->processor != this || held->index != index)
+            continue;
+        if (!held->reported)
             return;
+        if (report == nullptr)
+            report = held;
+    }
+    if (report != nullptr)
+    {
+        if (report->handedOver)
+            return;
+        report->handedOver = true;
+    }
     AEffect* effect = core.coreEffect;
     if (depth >= kMaxValuesInHand || effect == nullptr)
         return;
-    const ValueInHand frame{this, index, valuesInHand};
-    valuesInHand = &frame;
+    const HeldValue held(this, index, false);
     effect->setParameter(effect, index, value);
-    valuesInHand = frame.outer;
 }
 
 bool CorvelAudioProcessor::isParameterAutomatable(int index) const
@@ -415,8 +448,10 @@ void CorvelAudioProcessor::resyncParametersFromCore()
 void CorvelAudioProcessor::parameterChangedByCore(int index, float value)
 {
     const CoreReportGate::Pass pass(coreReports);
-    if (pass && isCoreIndex(index))
-        setParameterNotifyingHost(index, value);
+    if (!pass || !isCoreIndex(index))
+        return;
+    const HeldValue held(this, index, true);
+    setParameterNotifyingHost(index, value);
 }
 
 void CorvelAudioProcessor::gestureBeganByCore(int index)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -204,8 +205,9 @@ TEST_F(HostileCore, AThreadOfTheCoreReportsThroughoutTheInstancesLife)
 
 TEST_F(HostileCore, LinkedParametersEndEveryCycleAndTheValueReachesTheCore)
 {
-    // Setting one parameter makes the core report the next: a left/right pair, and a ring of four.
-    for (const VstInt32 count : {2, 4})
+    // Setting one parameter makes the core report the next: a left/right pair, a ring of four, and
+    // a ring of 64, whose chain of hand-overs ends after 32 parameters.
+    for (const VstInt32 count : {2, 4, 64})
     {
         SCOPED_TRACE(std::to_string(count) + " linked parameters");
         script.how = {};
@@ -216,12 +218,13 @@ TEST_F(HostileCore, LinkedParametersEndEveryCycleAndTheValueReachesTheCore)
         announceDisplayUpdate(instance, count);
         const int before = script.reports();
         ASSERT_EQ(instance.effect()->SetParameterNormalizedValue("0", 0.3), 0);
-        EXPECT_GE(script.reports() - before, count) << "each parameter of the cycle reported";
+        const VstInt32 reached = std::min(count, 32);
+        EXPECT_GE(script.reports() - before, reached) << "each parameter handed over reported the next";
         for (VstInt32 index = 0; index < count; ++index)
         {
             double value = 0.0;
             instance.effect()->GetParameterNormalizedValue(std::to_string(index).c_str(), &value);
-            EXPECT_NEAR(value, 0.3, 1e-6) << "parameter " << index;
+            EXPECT_NEAR(value, index < reached ? 0.3 : 0.0, 1e-6) << "parameter " << index;
         }
         host.destroyInstance(&instance);
     }
