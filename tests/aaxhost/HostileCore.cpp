@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -215,6 +216,14 @@ AEffect* hostileCoreMain(audioMasterCallback)
     effect.numInputs = 2;
     effect.numOutputs = 2;
     effect.flags = effFlagsCanReplacing | (hostility.hasEditor ? effFlagsHasEditor : 0);
-    effect.object = owned.release(); // freed on effClose (never, without a dispatcher)
+    if (hostility.nullDispatcher)
+    {
+        // No one can close a record without a dispatcher: the core keeps it until it is unloaded.
+        static std::vector<std::unique_ptr<HostileCore>> unclosable;
+        effect.object = core;
+        unclosable.push_back(std::move(owned));
+        return &effect;
+    }
+    effect.object = owned.release(); // freed on effClose
     return &effect;
 }
