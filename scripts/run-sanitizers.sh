@@ -30,8 +30,14 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
     # cores are Debian's, not built with the sanitizer, and what they keep is reported only after
     # they are unloaded, when their frames have no module left to name. Every other check stays on.
     third_party='Amsynth|Dpf|realcores'
+    # The hostile-core tests run without thread-local storage as a root: at their exit clang 14's
+    # LeakSanitizer reads stale dynamic-TLS entries and crashes ("Tracer caught signal 11") before
+    # it reports anything. Without that root the check is only stricter: nothing it finds is hidden.
+    hostile='^HostileCore[.]'
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-asan --output-on-failure -j"$jobs" \
-        -E "$third_party"
+        -E "$third_party|$hostile"
+    LSAN_OPTIONS="$LSAN_OPTIONS:use_tls=0" xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --test-dir build-asan --output-on-failure -j"$jobs" -R "$hostile"
     ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24" \
         ctest --test-dir build-asan --output-on-failure -j"$jobs" -R "$third_party"
 fi
