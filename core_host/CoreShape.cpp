@@ -7,13 +7,13 @@ namespace corehost
 
 CoreShapeFault readCoreShape(const AEffect& effect, CoreCounts& counts)
 {
-    // An old core that fills only `process` has no processReplacing: it cannot render in place.
     if (effect.dispatcher == nullptr)
         return CoreShapeFault::nullDispatcher;
     if (effect.setParameter == nullptr)
         return CoreShapeFault::nullSetParameter;
     if (effect.getParameter == nullptr)
         return CoreShapeFault::nullGetParameter;
+    // An old core that fills only `process` has no processReplacing: it cannot render in place.
     if (effect.processReplacing == nullptr)
         return CoreShapeFault::nullProcessReplacing;
     if (effect.numParams > kMaxCoreParameters)
