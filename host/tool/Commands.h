@@ -40,6 +40,7 @@ struct RenderOptions
     std::string loadState;
     std::string saveState;
     std::string plot;
+    bool strict = false; // a value not set or a state saved over another core is an error
     bool json = false;
 };
 int runRender(const RenderOptions& options);
@@ -66,6 +67,7 @@ struct ValidateOptions
     uint32_t seed = 1;
     double timeout = 120.0; // seconds per check
     std::string check;      // one check, in this process
+    std::string answerFile; // where a check run as a child writes its result for the parent
     bool json = false;
 };
 int runValidate(const ValidateOptions& options);

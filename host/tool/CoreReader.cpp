@@ -1,5 +1,6 @@
 #include "CoreReader.h"
 
+#include "CoreFileKind.h"
 #include "TextEncoding.h"
 #include "ToolError.h"
 #include "core_host/CoreShape.h"
@@ -37,21 +38,31 @@ std::string unusableCoreMessage(const std::string& fault)
 
 CoreReader::CoreReader(const std::string& corePath)
 {
+    // The file's kind first: the loader's refusal of a file that is no library of ours says less.
+    const std::string kind = libraryKindProblem(corePath);
+    if (!kind.empty())
+        throw ToolError("cannot load the core " + corePath + ": " + kind);
     library = LoadLibraryA(corePath.c_str());
     if (library == nullptr)
-        throw ToolError("cannot load the core " + corePath + " (code " + std::to_string(GetLastError()) +
-                        ")");
+        throw ToolError("cannot load the core " + corePath + ": the system's loader refused it (code " +
+                        std::to_string(GetLastError()) + ")");
     auto entryPoint = platform::procAddress<VstPluginEntry>(library, "main");
     if (entryPoint == nullptr)
     {
         entryPoint = platform::procAddress<VstPluginEntry>(library, "Main");
         entry = "Main";
     }
-    effect = entryPoint != nullptr ? entryPoint(&readerCallback) : nullptr;
+    if (entryPoint == nullptr)
+    {
+        FreeLibrary(library);
+        throw ToolError("the core " + corePath +
+                        " has no VST 2.4 entry: it exports neither \"main\" nor \"Main\"");
+    }
+    effect = entryPoint(&readerCallback);
     if (effect == nullptr)
     {
         FreeLibrary(library);
-        throw ToolError("the core " + corePath + " has no VST 2.4 entry or its entry gave no record");
+        throw ToolError("the core " + corePath + "'s entry \"" + entry + "\" returned no record (null)");
     }
 }
 
@@ -67,12 +78,12 @@ bool CoreReader::usesChunks() const
     return (effect->flags & effFlagsProgramChunks) != 0;
 }
 
-bool CoreReader::loadBank(const std::vector<uint8_t>& chunk)
+void CoreReader::loadBank(const std::vector<uint8_t>& chunk)
 {
     if (chunk.empty())
-        return false;
+        return;
     std::vector<uint8_t> copy(chunk);
-    return dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data()) != 0;
+    dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data());
 }
 
 int CoreReader::currentProgram()

@@ -43,8 +43,9 @@ public:
     // recordFault of this core's record.
     std::string fault() const { return recordFault(*effect); }
 
-    // effSetChunk with a bank chunk; true when the core accepted it.
-    bool loadBank(const std::vector<uint8_t>& chunk);
+    // effSetChunk with a bank chunk. What the core answers says nothing: many cores answer 0 for a
+    // chunk they loaded (amsynth does), so the answer is not taken as a refusal.
+    void loadBank(const std::vector<uint8_t>& chunk);
     int currentProgram();
     // Every program's name; the current program is selected again afterwards.
     std::vector<std::string> programNames();

@@ -1,5 +1,6 @@
 // aaxhost editor: the plug-in's editor in a native window, woken as a host's idle wakes it.
 #include "Commands.h"
+#include "CoreReader.h"
 #include "Interruption.h"
 #include "OutputFile.h"
 #include "PluginSession.h"
@@ -52,8 +53,7 @@ int runEditor(const EditorOptions& options)
 {
     if (!options.screenshot.empty())
     {
-        if (std::filesystem::path(options.screenshot).extension() != ".png")
-            throw ToolError("the screenshot " + options.screenshot + " must be a .png file");
+        checkExtension(options.screenshot, ".png", "screenshot");
         checkWritable(options.screenshot, "screenshot");
     }
     const double seconds = options.seconds >= 0.0
@@ -65,11 +65,16 @@ int runEditor(const EditorOptions& options)
     auto window = EditorWindow::open(kInitialWidth, kInitialHeight, "LKH Ombrette");
     PluginSession session(options.plugin);
     auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    if ((CoreReader(session.location().corePath()).record().flags & effFlagsHasEditor) == 0)
+        throw ToolError("the core has no editor (its record does not set the editor flag): there is nothing "
+                        "to show");
     check(instance.openEditor(
               {aaxhost::ContainerMode::View, AAX_eViewContainer_Type_HWND, window->nativeHandle()}),
           "cannot open the plug-in's editor");
     const AAX_Point size = instance.editor()->openingSize();
-    if (size.horz >= 1.0f && size.vert >= 1.0f)
+    // An editor that never gives a size has drawn nothing a screenshot could show.
+    bool sized = size.horz >= 1.0f && size.vert >= 1.0f;
+    if (sized)
     {
         warnUnlessFits(size, "reports a size of");
         window->resize(size.horz, size.vert);
@@ -91,6 +96,7 @@ int runEditor(const EditorOptions& options)
         if (requests.size() > sizeRequests)
         {
             sizeRequests = requests.size();
+            sized = sized || (requests.back().horz >= 1.0f && requests.back().vert >= 1.0f);
             warnUnlessFits(requests.back(), "asks for");
             window->resize(requests.back().horz, requests.back().vert);
         }
@@ -98,6 +104,9 @@ int runEditor(const EditorOptions& options)
     }
     if (!options.screenshot.empty())
     {
+        if (!sized)
+            throw ToolError("no screenshot: the editor reported no size (" + sizeText(size.horz, size.vert) +
+                            ") and asked for none, so it has drawn nothing to show");
         // One more wake-up paints what the last events changed.
         check(instance.editor()->timerWakeup(), "the editor's idle failed");
         OutputFile shot(options.screenshot);

@@ -2,6 +2,8 @@
 
 #include "ToolError.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <unistd.h>
 
@@ -36,6 +38,15 @@ void OutputFile::commit()
     if (error)
         throw ToolError("cannot write " + destination + ": " + error.message());
     committed = true;
+}
+
+void checkExtension(const std::string& path, const std::string& extension, const char* what)
+{
+    std::string given = fs::path(path).extension().string();
+    std::transform(given.begin(), given.end(), given.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (given != extension)
+        throw ToolError(std::string("the ") + what + " " + path + " must be a " + extension + " file");
 }
 
 void checkWritable(const std::string& path, const char* what)

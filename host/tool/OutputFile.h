@@ -27,6 +27,9 @@ private:
     bool committed = false;
 };
 
+// Fails unless the file's extension is `extension` (".png"), in any case.
+void checkExtension(const std::string& path, const std::string& extension, const char* what);
+
 // Fails with a clear message when the file's folder does not exist or is not writable.
 void checkWritable(const std::string& path, const char* what);
 

@@ -86,14 +86,26 @@ bool reachedCore(aaxhost::Instance& instance, const ParameterSetting& setting, d
     return static_cast<float>(now) == static_cast<float>(setting.value) || now != before;
 }
 
-// Writes the values into the current program of a parameter-dump blob and loads it again;
-// false when the core's state is not a parameter dump.
-bool applyThroughParameterDump(aaxhost::Instance& instance, const std::vector<ParameterSetting>& pending)
+// Writes the values into the current program of a parameter-dump blob and loads it again.
+// Answers why that could not be done, or nothing when the dump was loaded.
+std::string applyThroughParameterDump(aaxhost::Instance& instance,
+                                      const std::vector<ParameterSetting>& pending)
 {
     StateBlob blob = decodeStateBlob(saveStateBlob(instance));
-    if (blob.form != StateBlob::Form::ParameterDump || blob.currentProgram < 0 ||
-        blob.currentProgram >= static_cast<int32_t>(blob.programs.size()))
-        return false;
+    switch (blob.form)
+    {
+    case StateBlob::Form::Empty:
+        return "the plug-in holds no core state to carry them";
+    case StateBlob::Form::Chunk:
+        return "the core keeps its state in a bank chunk, which carries no host values";
+    case StateBlob::Form::ParameterDump:
+        break;
+    }
+    if (blob.programs.empty())
+        return "the core has no programs, so its parameter dump has no program to carry them";
+    if (blob.currentProgram < 0 || blob.currentProgram >= static_cast<int32_t>(blob.programs.size()))
+        return "the core's current program (" + std::to_string(blob.currentProgram) +
+               ") is not one of its parameter dump's " + std::to_string(blob.programs.size()) + " programs";
     auto& values = blob.programs[static_cast<std::size_t>(blob.currentProgram)].values;
     for (const auto& setting : pending)
     {
@@ -102,7 +114,7 @@ bool applyThroughParameterDump(aaxhost::Instance& instance, const std::vector<Pa
             values[core] = static_cast<float>(setting.value);
     }
     restoreStateBlob(instance, encodeParameterDump(blob));
-    return true;
+    return {};
 }
 
 } // namespace
@@ -142,9 +154,10 @@ std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& give
     return settings;
 }
 
-std::vector<ParameterSetting> applySettings(aaxhost::Instance& instance,
-                                            const std::vector<ParameterSetting>& settings)
+SettingsOutcome applySettings(aaxhost::Instance& instance, const std::vector<ParameterSetting>& settings,
+                              bool coreAnnounces)
 {
+    SettingsOutcome outcome;
     std::vector<ParameterSetting> pending;
     std::vector<double> before;
     for (const auto& setting : settings)
@@ -156,19 +169,32 @@ std::vector<ParameterSetting> applySettings(aaxhost::Instance& instance,
         if (result != 0)
             throw ToolError("the plug-in refused --set '" + setting.given + "' (result " +
                             std::to_string(result) + ")");
-        if (setting.id != kBypassID && !reachedCore(instance, setting, previous))
+        if (setting.id == kBypassID || reachedCore(instance, setting, previous))
+            outcome.reached.push_back(setting);
+        else
         {
             pending.push_back(setting);
             before.push_back(previous);
         }
     }
-    if (pending.empty() || !applyThroughParameterDump(instance, pending))
-        return pending;
-    std::vector<ParameterSetting> missed;
+    if (pending.empty())
+        return outcome;
+    const std::string held = coreAnnounces ? "the core did not take the values the plug-in passed on"
+                                           : "the core never announced a display update, so the plug-in "
+                                             "holds host values back";
+    const std::string dumpFault = applyThroughParameterDump(instance, pending);
+    if (!dumpFault.empty())
+    {
+        outcome.missed = pending;
+        outcome.reason = held + ", and " + dumpFault;
+        return outcome;
+    }
     for (std::size_t i = 0; i < pending.size(); ++i)
-        if (!reachedCore(instance, pending[i], before[i]))
-            missed.push_back(pending[i]);
-    return missed;
+        (reachedCore(instance, pending[i], before[i]) ? outcome.reached : outcome.missed)
+            .push_back(pending[i]);
+    if (!outcome.missed.empty())
+        outcome.reason = held + ", and the core did not take them from its parameter dump either";
+    return outcome;
 }
 
 void selectProgram(aaxhost::Instance& instance, int program, int programCount)

@@ -29,9 +29,17 @@ struct ParameterSetting
 std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& given,
                                             AAX_IACFEffectParameters_V2& effect);
 
-// Applies the settings in order; answers the ones that did not reach the core.
-std::vector<ParameterSetting> applySettings(aaxhost::Instance& instance,
-                                            const std::vector<ParameterSetting>& settings);
+struct SettingsOutcome
+{
+    std::vector<ParameterSetting> reached; // the values the core holds now
+    std::vector<ParameterSetting> missed;  // the values that did not reach it
+    std::string reason;                    // why they did not, when some did not
+};
+
+// Applies the settings in order. `coreAnnounces`: the core has announced a display update, so the
+// plug-in passes host values on.
+SettingsOutcome applySettings(aaxhost::Instance& instance, const std::vector<ParameterSetting>& settings,
+                              bool coreAnnounces);
 
 // Selects a core program through the state blob (a blob that holds no programs and names the
 // program to select); fails when the core does not have it.

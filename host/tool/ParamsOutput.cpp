@@ -39,7 +39,11 @@ nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const Progr
                                      {"value", shown ? nlohmann::json(row.value) : nlohmann::json()},
                                      {"text", shown ? nlohmann::json(row.text) : nlohmann::json()}});
     }
-    out["programs"] = {{"source", programs.source}, {"current", programs.current}, {"names", programs.names}};
+    out["programs"] = {
+        {"source", programs.source},
+        {"count", programs.count >= 0 ? nlohmann::json(programs.count) : nlohmann::json()},
+        {"current", programs.current >= 0 ? nlohmann::json(programs.current) : nlohmann::json()},
+        {"names", programs.names}};
     return out;
 }
 
@@ -65,7 +69,7 @@ void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows, c
                       row.automatable ? "yes" : "no", value, text.c_str());
         out << line;
     }
-    out << "Programs (" << programs.names.size();
+    out << "Programs (" << (programs.count >= 0 ? std::to_string(programs.count) : std::string("unknown"));
     if (programs.current >= 0)
         out << ", current " << programs.current;
     out << "; from " << programs.source << "):\n";

@@ -91,7 +91,8 @@ PluginLocation::PluginLocation(const PluginChoice& choice)
     std::error_code error;
     if (!fs::is_regular_file(choice.core, error))
         throw ToolError("the core " + choice.core + " does not exist or is not a file");
-    staged = std::make_unique<StagedBundle>(module, fs::absolute(choice.core).string());
+    core = fs::absolute(choice.core).lexically_normal().string();
+    staged = std::make_unique<StagedBundle>(module, core);
 }
 
 PluginLocation::~PluginLocation() = default;
@@ -99,11 +100,6 @@ PluginLocation::~PluginLocation() = default;
 const std::string& PluginLocation::modulePath() const
 {
     return staged ? staged->modulePath() : module;
-}
-
-const std::string& PluginLocation::corePath() const
-{
-    return staged ? staged->corePath() : core;
 }
 
 } // namespace aaxtool

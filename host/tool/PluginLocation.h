@@ -52,7 +52,9 @@ public:
     PluginLocation& operator=(const PluginLocation&) = delete;
 
     const std::string& modulePath() const;
-    const std::string& corePath() const;
+    // The core as the user knows it: the file named with --core (not its staged copy, which only
+    // the module loads), or the bundle's own.
+    const std::string& corePath() const { return core; }
 
 private:
     std::string module;

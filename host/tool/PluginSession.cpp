@@ -91,7 +91,10 @@ aaxhost::Instance& PluginSession::createInstance(Layout layout, float sampleRate
     const std::string boxes = messageBoxes(capture.finish(), rest);
     if (!boxes.empty())
     {
-        // The loader's own reason, when it gave one, completes the plug-in's message.
+        // The tool's own reading of the core says why; else the loader's own reason, when it gave
+        // one, completes the plug-in's message.
+        if (!coreLoadFault.empty())
+            throw CoreRefused("the plug-in could not load its core (" + boxes + "): " + coreLoadFault);
         while (!rest.empty() && rest.back() == '\n')
             rest.pop_back();
         for (auto& c : rest)
@@ -115,12 +118,22 @@ void PluginSession::checkCoreRecord()
         try
         {
             coreFault = CoreReader(where->corePath()).fault();
+            quiet.finish();
         }
-        catch (const ToolError&)
+        catch (const ToolError& error)
         {
-            // A core that does not load or gives no record: the plug-in reports that itself.
+            // A core that does not load or gives no record: the plug-in reports that itself, and
+            // this says why, with the loader's own words when it gave some.
+            coreLoadFault = error.what();
+            std::string said = quiet.finish();
+            const std::string prefix = "LoadLibraryA: ";
+            if (said.rfind(prefix, 0) == 0)
+                said.erase(0, prefix.size());
+            while (!said.empty() && (said.back() == '\n' || said.back() == '\r'))
+                said.pop_back();
+            if (!said.empty() && said.find('\n') == std::string::npos)
+                coreLoadFault += " (" + said + ")";
         }
-        quiet.finish();
     }
     if (!coreFault.empty())
         throw CoreRefused(unusableCoreMessage(coreFault));

@@ -60,6 +60,7 @@ private:
     aaxhost::Instance* current = nullptr;
     bool coreChecked = false;
     std::string coreFault;
+    std::string coreLoadFault; // why the tool could not read the core itself
 };
 
 } // namespace aaxtool

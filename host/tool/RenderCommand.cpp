@@ -97,8 +97,7 @@ void checkOptions(const RenderOptions& options)
     checkWritable(options.output, "output file");
     if (!options.plot.empty())
     {
-        if (std::filesystem::path(options.plot).extension() != ".png")
-            throw ToolError("the plot " + options.plot + " must be a .png file");
+        checkExtension(options.plot, ".png", "plot");
         checkWritable(options.plot, "plot");
     }
     if (!options.saveState.empty())
@@ -156,9 +155,9 @@ int runRender(const RenderOptions& options)
     settings.tempo = options.tempo;
     if (!options.midi.empty())
         settings.midi = readMidiFile(options.midi);
-    std::vector<aaxhost::Chunk> loadedChunks;
+    std::optional<StateFile> loaded;
     if (!options.loadState.empty())
-        loadedChunks = readStateFile(options.loadState);
+        loaded = readStateFile(options.loadState);
 
     Progress progress;
     progress.update("loading the plug-in");
@@ -175,9 +174,28 @@ int runRender(const RenderOptions& options)
         progress.update("waiting for the core's first display update");
         announces = session.waitForResync(kFirstResyncSeconds);
     }
-    if (!loadedChunks.empty())
+    // The core's own record: its identity goes with a saved state, its program count bounds
+    // --program.
+    std::optional<CoreIdentity> core;
+    int corePrograms = 0;
+    if (options.program >= 0 || loaded || !options.saveState.empty())
     {
-        const auto status = instance.restoreChunks(loadedChunks);
+        const CoreReader reader(session.location().corePath());
+        core = CoreIdentity{reader.record().uniqueID, reader.record().version};
+        corePrograms = reader.programCount();
+    }
+    if (loaded && loaded->core && *loaded->core != *core)
+    {
+        const std::string mismatch = "the state " + options.loadState + " was saved over the core with " +
+                                     coreIdentityText(*loaded->core) + "; this core has " +
+                                     coreIdentityText(*core);
+        if (options.strict)
+            throw ToolError(mismatch + " (--strict)");
+        std::cerr << "aaxhost: warning: " << mismatch << "\n";
+    }
+    if (loaded && !loaded->chunks.empty())
+    {
+        const auto status = instance.restoreChunks(loaded->chunks);
         if (!status)
             throw ToolError("cannot restore the state " + options.loadState + ": " + status.message());
         if (announces)
@@ -185,17 +203,21 @@ int runRender(const RenderOptions& options)
     }
     if (options.program >= 0)
     {
-        const int programs = CoreReader(session.location().corePath()).programCount();
-        selectProgram(instance, options.program, programs);
+        selectProgram(instance, options.program, corePrograms);
         if (announces)
             session.waitForResync(kLaterResyncSeconds);
     }
-    const auto missed = applySettings(instance, wanted);
+    const auto settingsOutcome = applySettings(instance, wanted, announces);
+    const auto& missed = settingsOutcome.missed;
     progress.finish();
     if (!missed.empty())
-        std::cerr << "aaxhost: warning: could not set " << joinedIds(missed, effect)
-                  << ": the core never announced a display update, so the plug-in holds host values back, "
-                     "and the core keeps its state in a bank chunk, not a parameter dump\n";
+    {
+        const std::string notSet =
+            "could not set " + joinedIds(missed, effect) + ": " + settingsOutcome.reason;
+        if (options.strict)
+            throw ToolError(notSet + " (--strict)");
+        std::cerr << "aaxhost: warning: " << notSet << "\n";
+    }
     if (options.bypass && effect.SetParameterNormalizedValue(kBypassID, 1.0) != 0)
         throw ToolError("the plug-in refused the master bypass");
 
@@ -221,7 +243,7 @@ int runRender(const RenderOptions& options)
         if (!status)
             throw ToolError("cannot save the plug-in's state: " + status.message());
         stateFile.emplace(options.saveState);
-        writeStateFile(stateFile->workPath(), savedChunks);
+        writeStateFile(stateFile->workPath(), savedChunks, *core);
     }
     audioFile.commit();
     if (plotFile)
@@ -277,7 +299,7 @@ int runRender(const RenderOptions& options)
     std::cout << "  Output:      peak " << dbText(out.peak) << ", RMS " << dbText(out.rms) << "\n";
     std::snprintf(line, sizeof(line), "  Wall time:   %.3f s, %.1fx real time\n", result.wallSeconds, speed);
     std::cout << line;
-    for (const auto& setting : wanted)
+    for (const auto& setting : settingsOutcome.reached)
     {
         double value = 0.0;
         effect.GetParameterNormalizedValue(setting.id.c_str(), &value);

@@ -38,6 +38,7 @@ ProgramList programsOf(const StateBlob& blob, const std::string& corePath)
         return list;
     case StateBlob::Form::ParameterDump:
         list.source = "the state's parameter dump";
+        list.count = blob.programCount;
         for (const auto& program : blob.programs)
             list.names.push_back(utf8Text(program.name));
         list.current = blob.currentProgram;
@@ -48,18 +49,16 @@ ProgramList programsOf(const StateBlob& blob, const std::string& corePath)
     try
     {
         CoreReader reader(corePath);
-        if (!reader.loadBank(blob.coreChunk))
-        {
-            list.source = "unknown (the core did not accept the state's bank chunk)";
-            return list;
-        }
+        reader.loadBank(blob.coreChunk);
         list.source = "the core, loaded with the state's bank chunk";
+        list.count = reader.programCount();
         list.names = reader.programNames();
         list.current = reader.currentProgram();
     }
     catch (const ToolError& error)
     {
         list.source = std::string("unknown (") + error.what() + ")";
+        list.count = -1;
     }
     return list;
 }

@@ -21,6 +21,7 @@ void restoreStateBlob(aaxhost::Instance& instance, const std::vector<uint8_t>& b
 struct ProgramList
 {
     std::string source; // where the names came from, or why there are none
+    int count = 0;      // the core's program count; -1 when unknown
     std::vector<std::string> names;
     int current = -1;
 };

@@ -98,11 +98,7 @@ json blobJson(const aaxhost::Chunk& chunk, const std::string& corePath)
     try
     {
         CoreReader reader(corePath);
-        if (!reader.loadBank(blob.coreChunk))
-        {
-            out["core"] = "the core " + corePath + " did not accept the bank chunk";
-            return out;
-        }
+        reader.loadBank(blob.coreChunk);
         out["core"] = corePath;
         out["parameterCount"] = reader.parameterCount();
         out["programCount"] = reader.programCount();
@@ -189,24 +185,25 @@ void printBlob(const json& blob)
 
 int runStateShow(const StateShowOptions& options)
 {
-    const auto chunks = readStateFile(options.file);
+    const StateFile state = readStateFile(options.file);
+    const auto& chunks = state.chunks;
     const std::string corePath = readerCore(options.plugin);
-    json out = {{"file", options.file}, {"chunks", json::array()}};
+    json out = {{"file", options.file},
+                {"formatVersion", state.formatVersion},
+                {"core", nullptr},
+                {"chunks", json::array()}};
+    if (state.core)
+        out["core"] = {{"uniqueID", state.core->uniqueID},
+                       {"uniqueIDText", aaxhost::fourCCText(static_cast<uint32_t>(state.core->uniqueID))},
+                       {"version", state.core->version}};
     for (const auto& chunk : chunks)
     {
+        // readStateFile has checked what the chunks hold.
         json c = headerJson(chunk);
-        try
-        {
-            if (chunk.id() == kControlsChunkID)
-                c["records"] = controlsJson(chunk);
-            else if (chunk.id() == kStateChunkID)
-                c["stateBlob"] = blobJson(chunk, corePath);
-        }
-        catch (const ToolError& error)
-        {
-            throw ToolError("the state file " + options.file + " is damaged: chunk " +
-                            aaxhost::fourCCText(chunk.id()) + ": " + error.what());
-        }
+        if (chunk.id() == kControlsChunkID)
+            c["records"] = controlsJson(chunk);
+        else if (chunk.id() == kStateChunkID)
+            c["stateBlob"] = blobJson(chunk, corePath);
         out["chunks"].push_back(c);
     }
     // The texts of the file and of the core, as UTF-8 in both forms of output.
@@ -216,7 +213,10 @@ int runStateShow(const StateShowOptions& options)
         std::cout << out.dump(2) << "\n";
         return 0;
     }
-    std::cout << "State file " << options.file << ": " << chunks.size() << " chunks\n";
+    std::cout << "State file " << options.file << ": " << chunks.size() << " chunks, saved over "
+              << (state.core ? "the core with " + coreIdentityText(*state.core)
+                             : std::string("an unrecorded core (format version 1)"))
+              << "\n";
     for (const auto& c : out["chunks"])
     {
         std::cout << "\nChunk " << c["id"].get<std::string>() << " \"" << c["name"].get<std::string>()

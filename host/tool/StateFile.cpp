@@ -1,5 +1,8 @@
 #include "StateFile.h"
 
+#include "ControlsState.h"
+#include "StateBlob.h"
+#include "StateChunks.h"
 #include "ToolError.h"
 
 #include <cstring>
@@ -12,7 +15,8 @@ namespace
 {
 
 constexpr char kMagic[8] = {'A', 'A', 'X', 'S', 'T', 'A', 'T', 'E'};
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kFirstFormatVersion = 1;
 // No instance hands out more; a larger count means a damaged file.
 constexpr uint32_t kMaxChunks = 64;
 
@@ -28,12 +32,30 @@ uint32_t getWord(const std::vector<uint8_t>& bytes, std::size_t at)
            (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
 }
 
+// The content of a chunk the tool knows; fails (ToolError) when it is damaged.
+void checkContent(const aaxhost::Chunk& chunk)
+{
+    if (chunk.id() == kControlsChunkID)
+        decodeControlsState(chunk.data());
+    else if (chunk.id() == kStateChunkID)
+        decodeStateBlob(chunk.data());
+}
+
 } // namespace
 
-void writeStateFile(const std::string& path, const std::vector<aaxhost::Chunk>& chunks)
+std::string coreIdentityText(const CoreIdentity& core)
+{
+    return "unique ID " + aaxhost::fourCCText(static_cast<uint32_t>(core.uniqueID)) + ", version " +
+           std::to_string(core.version);
+}
+
+void writeStateFile(const std::string& path, const std::vector<aaxhost::Chunk>& chunks,
+                    const CoreIdentity& core)
 {
     std::vector<uint8_t> bytes(kMagic, kMagic + sizeof(kMagic));
     putWord(bytes, kFormatVersion);
+    putWord(bytes, static_cast<uint32_t>(core.uniqueID));
+    putWord(bytes, static_cast<uint32_t>(core.version));
     putWord(bytes, static_cast<uint32_t>(chunks.size()));
     for (const auto& chunk : chunks)
     {
@@ -53,24 +75,39 @@ void writeStateFile(const std::string& path, const std::vector<aaxhost::Chunk>& 
         throw ToolError("cannot write the state file " + path);
 }
 
-std::vector<aaxhost::Chunk> readStateFile(const std::string& path)
+StateFile readStateFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw ToolError("cannot open the state file " + path);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
+    return parseStateFile(bytes, path);
+}
+
+StateFile parseStateFile(const std::vector<uint8_t>& bytes, const std::string& path)
+{
     const std::string damaged = "the state file " + path + " is damaged: ";
     if (bytes.size() < 16 || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
         throw ToolError("the file " + path + " is not a saved state (no AAXSTATE header)");
-    if (getWord(bytes, 8) != kFormatVersion)
+    StateFile state;
+    state.formatVersion = getWord(bytes, 8);
+    if (state.formatVersion != kFormatVersion && state.formatVersion != kFirstFormatVersion)
         throw ToolError("the state file " + path + " has format version " +
-                        std::to_string(getWord(bytes, 8)) + "; this tool reads version 1");
-    const uint32_t count = getWord(bytes, 12);
+                        std::to_string(state.formatVersion) + "; this tool reads versions 1 and 2");
+    std::size_t position = 12;
+    if (state.formatVersion == kFormatVersion)
+    {
+        if (bytes.size() < 24)
+            throw ToolError(damaged + "its header is cut short");
+        state.core =
+            CoreIdentity{static_cast<int32_t>(getWord(bytes, 12)), static_cast<int32_t>(getWord(bytes, 16))};
+        position = 20;
+    }
+    const uint32_t count = getWord(bytes, position);
+    position += 4;
     if (count > kMaxChunks)
         throw ToolError(damaged + "it announces " + std::to_string(count) + " chunks");
-    std::vector<aaxhost::Chunk> chunks;
-    std::size_t position = 16;
     for (uint32_t i = 0; i < count; ++i)
     {
         if (position + 4 > bytes.size())
@@ -86,12 +123,20 @@ std::vector<aaxhost::Chunk> readStateFile(const std::string& path)
             throw ToolError(damaged + "chunk " + aaxhost::fourCCText(chunk.id()) + " announces " +
                             std::to_string(chunk.record()->fSize) + " data bytes in a record of " +
                             std::to_string(length - AAX_kChunkHeaderSize));
-        chunks.push_back(std::move(chunk));
+        try
+        {
+            checkContent(chunk);
+        }
+        catch (const ToolError& error)
+        {
+            throw ToolError(damaged + "chunk " + aaxhost::fourCCText(chunk.id()) + ": " + error.what());
+        }
+        state.chunks.push_back(std::move(chunk));
         position += length;
     }
     if (position != bytes.size())
         throw ToolError(damaged + std::to_string(bytes.size() - position) + " bytes follow the last chunk");
-    return chunks;
+    return state;
 }
 
 } // namespace aaxtool

@@ -9,9 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -69,9 +71,11 @@ std::string lastLine(const std::string& text)
     return last;
 }
 
-std::vector<std::string> childArguments(const ValidateOptions& options, const std::string& check)
+std::vector<std::string> childArguments(const ValidateOptions& options, const std::string& check,
+                                        const std::string& answerFile)
 {
-    std::vector<std::string> arguments{"validate", "--check", check, "--seed", std::to_string(options.seed)};
+    std::vector<std::string> arguments{
+        "validate", "--check", check, "--seed", std::to_string(options.seed), "--answer-file", answerFile};
     if (!options.plugin.bundle.empty())
         arguments.insert(arguments.end(), {"--bundle", options.plugin.bundle});
     if (!options.plugin.core.empty())
@@ -79,8 +83,9 @@ std::vector<std::string> childArguments(const ValidateOptions& options, const st
     return arguments;
 }
 
-// The child's answer is its last line of standard output; anything else is the check's failure.
-CheckResult resultOfChild(const ChildResult& child, double limit)
+// The child's answer is the file it wrote at the end (a core may print anything on the child's
+// standard output); anything else is the check's failure.
+CheckResult resultOfChild(const ChildResult& child, const std::string& answerFile, double limit)
 {
     if (!child.started)
         return {CheckStatus::Fail, "could not start the check's process"};
@@ -94,11 +99,12 @@ CheckResult resultOfChild(const ChildResult& child, double limit)
     }
     if (child.signal != 0)
         return {CheckStatus::Fail, "crashed: " + signalDescription(child.signal) + context};
-    const auto answer = nlohmann::json::parse(lastLine(child.out), nullptr, false);
-    if (answer.is_discarded() || !answer.contains("status"))
+    std::ifstream file(answerFile);
+    const auto answer = nlohmann::json::parse(file, nullptr, false);
+    if (answer.is_discarded() || !answer.is_object() || !answer.contains("result"))
         return {CheckStatus::Fail, "the check ended with exit code " + std::to_string(child.exitCode) +
                                        " and no result" + context};
-    return {statusFromName(answer.value("status", "")), answer.value("detail", "")};
+    return {statusFromName(answer.value("result", "")), answer.value("detail", "")};
 }
 
 void printTable(std::ostream& out, const std::string& core, const std::vector<CheckOutcome>& outcomes)
@@ -115,41 +121,9 @@ void printTable(std::ostream& out, const std::string& core, const std::vector<Ch
     }
 }
 
-} // namespace
-
-int runValidate(const ValidateOptions& options)
+// The report of the checks that ran, as a table or as JSON; answers the exit code.
+int report(const std::string& core, const ValidateOptions& options, const std::vector<CheckOutcome>& outcomes)
 {
-    if (!(options.timeout > 0.0))
-        throw ToolError("--timeout must be a positive number of seconds");
-    CheckContext context{options.plugin, options.seed};
-    if (!options.check.empty())
-    {
-        // One check, in this process: the parent reads the last line.
-        const CheckResult result = runCheck(options.check, context);
-        std::cout << jsonText({{"status", checkStatusName(result.status)}, {"detail", result.detail}})
-                  << std::endl;
-        return 0;
-    }
-
-    const std::string self = selfProgram();
-    if (self.empty())
-        throw ToolError("cannot find this program's own file to run the checks");
-    const std::string core =
-        options.plugin.core.empty() ? PluginLocation(options.plugin).corePath() : options.plugin.core;
-    Progress progress;
-    std::vector<CheckOutcome> outcomes;
-    for (const auto& info : validationChecks())
-    {
-        progress.update(std::string("checking: ") + info.title);
-        // A crashed or killed check leaves its staged bundle behind: each gets a folder of its
-        // own, removed afterwards.
-        const TemporaryFolder scratch("aaxhost-validate");
-        const ChildResult child =
-            runChild(self, childArguments(options, info.name), options.timeout, scratch.path());
-        outcomes.push_back({info, resultOfChild(child, options.timeout), child.seconds});
-    }
-    progress.finish();
-
     bool failed = false;
     for (const auto& outcome : outcomes)
         failed = failed || outcome.result.status == CheckStatus::Fail;
@@ -171,6 +145,70 @@ int runValidate(const ValidateOptions& options)
         std::cout << (failed ? "Validation failed." : "Validation passed.") << "\n";
     }
     return failed ? 1 : 0;
+}
+
+const CheckInfo& checkNamed(const std::string& name)
+{
+    std::string names;
+    for (const auto& info : validationChecks())
+    {
+        if (name == info.name)
+            return info;
+        names += (names.empty() ? "" : ", ") + std::string(info.name);
+    }
+    throw ToolError("unknown check '" + name + "' (the checks are " + names + ")");
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int runValidate(const ValidateOptions& options)
+{
+    if (!(options.timeout > 0.0))
+        throw ToolError("--timeout must be a positive number of seconds");
+    CheckContext context{options.plugin, options.seed};
+    const std::string core =
+        options.plugin.core.empty() ? PluginLocation(options.plugin).corePath() : options.plugin.core;
+    if (!options.check.empty())
+    {
+        // One check, in this process, reported as the whole battery is.
+        const CheckInfo& info = checkNamed(options.check);
+        const auto started = std::chrono::steady_clock::now();
+        const CheckResult result = runCheck(options.check, context);
+        const CheckOutcome outcome{info, result, secondsSince(started)};
+        if (!options.answerFile.empty())
+        {
+            std::ofstream answer(options.answerFile);
+            answer << jsonText({{"result", checkStatusName(result.status)}, {"detail", result.detail}})
+                   << "\n";
+            if (!answer.flush())
+                throw ToolError("cannot write the check's answer to " + options.answerFile);
+        }
+        return report(core, options, {outcome});
+    }
+
+    const std::string self = selfProgram();
+    if (self.empty())
+        throw ToolError("cannot find this program's own file to run the checks");
+    Progress progress;
+    std::vector<CheckOutcome> outcomes;
+    for (const auto& info : validationChecks())
+    {
+        progress.update(std::string("checking: ") + info.title);
+        // A crashed or killed check leaves its staged bundle behind: each gets a folder of its
+        // own, removed afterwards.
+        const TemporaryFolder scratch("aaxhost-validate");
+        const std::string answerFile = (std::filesystem::path(scratch.path()) / "answer.json").string();
+        const ChildResult child =
+            runChild(self, childArguments(options, info.name, answerFile), options.timeout, scratch.path());
+        outcomes.push_back({info, resultOfChild(child, answerFile, options.timeout), child.seconds});
+    }
+    progress.finish();
+    return report(core, options, outcomes);
 }
 
 } // namespace aaxtool

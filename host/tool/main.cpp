@@ -14,6 +14,17 @@ using namespace aaxtool;
 namespace
 {
 
+// CLI11's NonNegativeNumber names the largest double in its message.
+const CLI::Validator notNegative(
+    [](std::string& text)
+    {
+        double value = 0.0;
+        if (!CLI::detail::lexical_cast(text, value))
+            return "is not a number (" + text + ")";
+        return value >= 0.0 ? std::string() : "must not be negative (" + text + ")";
+    },
+    "", "not negative");
+
 void addPluginOptions(CLI::App* command, PluginChoice& plugin)
 {
     command
@@ -33,6 +44,7 @@ int main(int argc, char** argv)
     CLI::App app{"Drives the LKH Ombrette AAX plug-in through the stand-in AAX host: describes it, lists its "
                  "parameters, renders audio through it, shows saved states and opens its editor."};
     app.name("aaxhost");
+    app.set_version_flag("--version", "aaxhost " OMBRETTE_VERSION);
     app.require_subcommand(1);
 
     DescribeOptions describe;
@@ -67,7 +79,8 @@ int main(int argc, char** argv)
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     renderCommand->add_option("--program", render.program, "Select the core's program N first")
-        ->type_name("N");
+        ->type_name("N")
+        ->check(notNegative);
     renderCommand->add_option("--midi", render.midi, "Standard MIDI file played into the plug-in's MIDI node")
         ->type_name("FILE.mid");
     renderCommand
@@ -80,6 +93,9 @@ int main(int argc, char** argv)
         ->type_name("FILE");
     renderCommand->add_option("--plot", render.plot, "Draw input, output and gain envelope into a PNG")
         ->type_name("FILE.png");
+    renderCommand->add_flag("--strict", render.strict,
+                            "Fail when a --set value does not reach the core or --load-state names a state "
+                            "saved over another core (without it, these are warnings)");
     renderCommand->add_flag("--json", render.json, "Print the summary as JSON");
     addPluginOptions(renderCommand, render.plugin);
 
@@ -100,7 +116,8 @@ int main(int argc, char** argv)
     editorCommand
         ->add_option("--seconds", editor.seconds,
                      "Keep the window open this long (default: until closed; 2 with --screenshot)")
-        ->type_name("N");
+        ->type_name("N")
+        ->check(notNegative);
     addPluginOptions(editorCommand, editor.plugin);
 
     ValidateOptions validate;
@@ -116,9 +133,11 @@ int main(int argc, char** argv)
         ->type_name("SECONDS");
     validateCommand
         ->add_option("--check", validate.check,
-                     "Run only this check, in this process, and print its result as JSON (entry, counts, "
-                     "scan, texts, render, bypass, state, lifecycle, editor)")
+                     "Run only this check, in this process, and report it as the whole battery is (entry, "
+                     "counts, scan, texts, render, bypass, state, lifecycle, editor)")
         ->type_name("NAME");
+    // How a check run as a child process hands its result to the parent; not for users.
+    validateCommand->add_option("--answer-file", validate.answerFile)->group("");
     validateCommand->add_flag("--json", validate.json, "Print the report as JSON");
 
     GenerateOptions generate;

@@ -4,6 +4,10 @@
 //
 // Built with FAULTY_CORE it also fails the way cores that crash or hang do: its processReplacing
 // crashes the process and its effSetChunk never returns, for the validator's tests.
+// Built with QUIET_SET_CHUNK it loads a bank chunk and answers 0 all the same, as amsynth does,
+// and has three programs.
+// Built with SIMPLE_CORE it is the simplest core there is: one parameter, no chunks, no programs.
+// Built with NULL_RECORD its entry answers no record at all.
 #include "core_host/VstOpcodes.h"
 #include "platform/Export.h"
 
@@ -17,10 +21,19 @@
 namespace
 {
 
+#if defined(QUIET_SET_CHUNK)
+constexpr int kProgramCount = 3;
+#elif defined(SIMPLE_CORE)
+constexpr int kProgramCount = 0;
+#else
+constexpr int kProgramCount = 1;
+#endif
+
 struct HeldBackCore
 {
     AEffect effect{};
     float gain = 1.0f;
+    int program = 0;
 };
 
 VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float)
@@ -42,8 +55,17 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
             std::snprintf(static_cast<char*>(ptr), 17, "%.2f", static_cast<double>(core->gain));
         return 0;
     case effGetProgramName:
-        std::snprintf(static_cast<char*>(ptr), 24, "Only");
+        if (kProgramCount > 1)
+            std::snprintf(static_cast<char*>(ptr), 24, "Program %d", core->program);
+        else
+            std::snprintf(static_cast<char*>(ptr), 24, "Only");
         return 0;
+    case effSetProgram:
+        if (value >= 0 && value < kProgramCount)
+            core->program = static_cast<int>(value);
+        return 0;
+    case effGetProgram:
+        return core->program;
     case effGetChunk:
         *static_cast<void**>(ptr) = &core->gain;
         return sizeof(core->gain);
@@ -55,7 +77,11 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
         if (value != sizeof(core->gain) || ptr == nullptr)
             return 0;
         std::memcpy(&core->gain, ptr, sizeof(core->gain));
+#ifdef QUIET_SET_CHUNK
+        return 0;
+#else
         return 1;
+#endif
     default:
         return 0;
     }
@@ -89,6 +115,9 @@ OMBRETTE_EXPORT AEffect* heldBackCoreMain(audioMasterCallback host) __asm__("mai
 
 AEffect* heldBackCoreMain(audioMasterCallback)
 {
+#ifdef NULL_RECORD
+    return nullptr;
+#endif
     auto owned = std::make_unique<HeldBackCore>();
     HeldBackCore* core = owned.get();
     AEffect& effect = core->effect;
@@ -97,11 +126,15 @@ AEffect* heldBackCoreMain(audioMasterCallback)
     effect.setParameter = &setParameter;
     effect.getParameter = &getParameter;
     effect.processReplacing = &processReplacing;
-    effect.numPrograms = 1;
+    effect.numPrograms = kProgramCount;
     effect.numParams = 1;
     effect.numInputs = 2;
     effect.numOutputs = 2;
+#ifdef SIMPLE_CORE
+    effect.flags = effFlagsCanReplacing;
+#else
     effect.flags = effFlagsCanReplacing | effFlagsProgramChunks;
+#endif
     effect.object = owned.release(); // freed on effClose
     return &effect;
 }

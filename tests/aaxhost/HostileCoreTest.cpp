@@ -158,12 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostileCore, TheValidatorQuotesANonUtf8TextAsUtf8)
 {
     ToolFolder folder;
-    const auto result = folder.run({"validate", "--core", hostileCore(), "--check", "texts"},
+    const auto result = folder.run({"validate", "--core", hostileCore(), "--check", "texts", "--json"},
                                    hostileEnvironment("latin1-texts"));
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto answer = nlohmann::json::parse(lines(result.out).back(), nullptr, false);
-    ASSERT_FALSE(answer.is_discarded()) << result.out;
-    EXPECT_EQ(answer["status"], "PASS") << result.out;
+    const auto report = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << result.out;
+    const auto& answer = report["checks"][0];
+    EXPECT_EQ(answer["result"], "PASS") << result.out;
     EXPECT_NE(answer["detail"].get<std::string>().find("\u00B0\")"), std::string::npos) << result.out;
 }
 
@@ -184,7 +185,8 @@ class HostileEditorSize : public testing::TestWithParam<EditorSizeCase>
 };
 
 // Sizes no X window can have must not end the tool through Xlib's default error handler: the
-// window is clamped, the editor check ends with a result, the screenshot is written.
+// window is clamped and the editor check ends with a result; the screenshot is written when the
+// editor gave a size, and refused with a reason when it gave none.
 TEST_P(HostileEditorSize, TheWindowIsClampedAndTheToolEndsCleanly)
 {
     bool display = false;
@@ -198,20 +200,35 @@ TEST_P(HostileEditorSize, TheWindowIsClampedAndTheToolEndsCleanly)
     const auto shot = folder.run(
         {"editor", "--core", hostileCore(), "--screenshot", "editor.png", "--seconds", "0.3"}, environment);
     ASSERT_FALSE(killed(shot)) << "killed by a signal: " << shot.err;
-    EXPECT_EQ(shot.exitCode, 0) << shot.err;
     EXPECT_EQ(shot.err.find("BadValue"), std::string::npos) << shot.err;
-    cairo_surface_t* image = cairo_image_surface_create_from_png(folder.path("editor.png").c_str());
-    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
-    EXPECT_GE(cairo_image_surface_get_width(image), 1);
-    EXPECT_LE(cairo_image_surface_get_width(image), 16384);
-    cairo_surface_destroy(image);
+    // The plug-in may clamp a size no window can have into one; an editor left without a size
+    // gives no screenshot.
+    if (shot.exitCode == 0 || c.reportsSize)
+    {
+        EXPECT_EQ(shot.exitCode, 0) << shot.err;
+        cairo_surface_t* image = cairo_image_surface_create_from_png(folder.path("editor.png").c_str());
+        ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+        EXPECT_GE(cairo_image_surface_get_width(image), 1);
+        EXPECT_LE(cairo_image_surface_get_width(image), 16384);
+        cairo_surface_destroy(image);
+    }
+    else
+    {
+        EXPECT_EQ(shot.exitCode, 1) << shot.err;
+        EXPECT_NE(shot.err.find("aaxhost: error: no screenshot: the editor reported no size"),
+                  std::string::npos)
+            << shot.err;
+        EXPECT_TRUE(folder.files().empty()) << "no picture of nothing";
+    }
 
-    const auto check = folder.run({"validate", "--core", hostileCore(), "--check", "editor"}, environment);
-    ASSERT_EQ(check.exitCode, 0) << check.err;
-    const auto answer = nlohmann::json::parse(lines(check.out).back(), nullptr, false);
-    ASSERT_FALSE(answer.is_discarded()) << check.out;
-    const std::string status = answer["status"];
-    const std::string detail = answer["detail"];
+    const auto check =
+        folder.run({"validate", "--core", hostileCore(), "--check", "editor", "--json"}, environment);
+    ASSERT_FALSE(killed(check)) << check.err;
+    const auto report = nlohmann::json::parse(check.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << check.out;
+    const std::string status = report["checks"][0]["result"];
+    const std::string detail = report["checks"][0]["detail"];
+    EXPECT_EQ(check.exitCode, status == "FAIL" ? 1 : 0) << check.err;
     if (c.reportsSize)
         EXPECT_TRUE(status == "PASS" || status == "WARN") << detail;
     else

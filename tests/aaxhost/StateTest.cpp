@@ -107,7 +107,7 @@ TEST_F(SavedState, ShowListsBothChunksWithTheirRecords)
 struct Damage
 {
     const char* name;
-    std::size_t offset; // from the start; bytes from there on are replaced or cut
+    long offset; // from the start (from the end when negative); bytes from there on are replaced or cut
     std::vector<uint8_t> bytes;
     bool cut;
     const char* message;
@@ -126,11 +126,12 @@ TEST_P(DamagedState, IsRefusedWithOneMessageAndNoOutput)
 {
     const auto& d = GetParam();
     auto bytes = bytesOf(folder.path("s.state"));
-    ASSERT_GT(bytes.size(), d.offset + d.bytes.size());
+    const long offset = d.offset >= 0 ? d.offset : static_cast<long>(bytes.size()) + d.offset;
+    ASSERT_GT(static_cast<long>(bytes.size()), offset + static_cast<long>(d.bytes.size()));
     if (d.cut)
-        bytes.resize(d.offset);
+        bytes.resize(static_cast<std::size_t>(offset));
     else
-        std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + static_cast<long>(d.offset));
+        std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + offset);
     writeBytes(folder.path("bad.state"), bytes);
     const auto before = folder.files();
 
@@ -139,26 +140,32 @@ TEST_P(DamagedState, IsRefusedWithOneMessageAndNoOutput)
     ASSERT_EQ(lines(shown.err).size(), 1u) << shown.err;
     EXPECT_NE(shown.err.find(d.message), std::string::npos) << shown.err;
 
+    // Every command reads state files with one reader: what show refuses, render refuses too, with
+    // the same reason.
     const auto rendered =
         folder.run({"render", "in.wav", "out.wav", "--load-state", "bad.state", "--plot", "out.png"});
     EXPECT_NE(rendered.exitCode, 0);
-    EXPECT_EQ(lines(rendered.err).size(), 1u) << rendered.err;
+    ASSERT_EQ(lines(rendered.err).size(), 1u) << rendered.err;
+    EXPECT_EQ(rendered.err, shown.err);
     EXPECT_EQ(folder.files(), before) << "no output, not even a partial one";
 }
 
-// The file: "AAXSTATE", version, count, then the 'elck' record (length word, 56-byte header,
-// data starting with 01 01 01 01 at byte 76).
-INSTANTIATE_TEST_SUITE_P(Files, DamagedState,
-                         testing::Values(Damage{"Truncated", 100, {}, true, "damaged"},
-                                         Damage{"WrongMagic", 0, {'X'}, false, "not a saved state"},
-                                         Damage{"NewerVersion", 8, {2}, false, "format version 2"},
-                                         Damage{"HugeChunkCount", 12, {0xFF, 0xFF}, false, "damaged"},
-                                         Damage{"SizeFieldDisagrees", 20, {0x01}, false, "damaged"}));
+// The file: "AAXSTATE", version, the core's unique ID and version, count, then the 'elck' record
+// (length word, 56-byte header, data starting with 01 01 01 01 at byte 84), then the 'All '
+// record, whose blob ends with the 8-byte trailer of the chunk form.
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedState,
+    testing::Values(Damage{"Truncated", 100, {}, true, "damaged"},
+                    Damage{"WrongMagic", 0, {'X'}, false, "not a saved state"},
+                    Damage{"NewerVersion", 8, {3}, false, "format version 3"},
+                    Damage{"HugeChunkCount", 20, {0xFF, 0xFF}, false, "damaged"},
+                    Damage{"SizeFieldDisagrees", 28, {0x01}, false, "damaged"},
+                    Damage{"LastChunksClosingBytes", -7, {0x77}, false, "damaged: chunk 'All '"}));
 
 TEST_F(SavedState, ShowRefusesControlsRecordsWithoutTheirHeader)
 {
     auto bytes = bytesOf(folder.path("s.state"));
-    bytes[76] = 0x02;
+    bytes[84] = 0x02;
     writeBytes(folder.path("bad.state"), bytes);
     const auto shown = folder.run({"state", "show", "bad.state"});
     EXPECT_NE(shown.exitCode, 0);

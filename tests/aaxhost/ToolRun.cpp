@@ -108,6 +108,16 @@ std::string hostileCore()
     return AAXHOST_HOSTILE_CORE;
 }
 
+std::string quietChunkCore()
+{
+    return AAXHOST_QUIET_CHUNK_CORE;
+}
+
+std::string simpleCore()
+{
+    return AAXHOST_SIMPLE_CORE;
+}
+
 std::string displayPrefix(bool& available)
 {
     // A display of the test's own where xvfb-run is there: tests running at the same time on one

@@ -36,6 +36,10 @@ private:
 std::string testCore();
 std::string heldBackCore();
 std::string faultyCore();
+// Answers 0 for a bank chunk it loads, as amsynth does; three programs.
+std::string quietChunkCore();
+// One parameter, no chunks, no programs.
+std::string simpleCore();
 // Misbehaves as the environment variable OMBRETTE_HOSTILE_CORE asks (HostileCore.cpp).
 std::string hostileCore();
 // A prefix that gives the tool an X display of its own (xvfb-run), else the tests' display;

@@ -1,0 +1,318 @@
+// Every answer the tool gives is true: program counts as the core counts them, "Set:" only for
+// values that reached the core, no screenshot of nothing, a single check reported like the whole
+// battery, a state loaded over another core named as such, and the core the user named in every
+// message about it.
+#include "AudioFiles.h"
+#include "ToolRun.h"
+#include "demo_core/Signals.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+
+constexpr int kRate = 48000;
+
+TestAudio sineInput(int channels, double seconds)
+{
+    TestAudio audio;
+    audio.sampleRate = kRate;
+    for (int c = 0; c < channels; ++c)
+        audio.channels.push_back(signals::sine(440.0, kRate, static_cast<int>(seconds * kRate), 0.5f));
+    return audio;
+}
+
+std::vector<uint8_t> bytesOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> keysOf(const nlohmann::json& object)
+{
+    std::vector<std::string> keys;
+    for (const auto& item : object.items())
+        keys.push_back(item.key());
+    return keys;
+}
+
+} // namespace
+
+// A core that answers 0 to effSetChunk has still loaded the bank: its programs are listed and
+// counted as the core counts them, the same count --program is checked against.
+TEST(Programs, ACoreThatAnswersZeroForItsBankChunkStillShowsItsPrograms)
+{
+    ToolFolder folder;
+    const auto params = folder.run({"params", "--core", quietChunkCore(), "--json"});
+    ASSERT_EQ(params.exitCode, 0) << params.err;
+    const auto programs = nlohmann::json::parse(params.out)["programs"];
+    EXPECT_EQ(programs["count"], 3) << programs;
+    EXPECT_EQ(programs["names"], nlohmann::json::parse(R"(["Program 0", "Program 1", "Program 2"])"));
+    EXPECT_EQ(programs["current"], 0);
+
+    const auto text = folder.run({"params", "--core", quietChunkCore()});
+    EXPECT_TRUE(contains(text.out, "Programs (3, current 0; from the core")) << text.out;
+
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(2, 0.1)));
+    const auto beyond =
+        folder.run({"render", "in.wav", "out.wav", "--core", quietChunkCore(), "--program", "3"});
+    EXPECT_EQ(beyond.exitCode, 1);
+    EXPECT_TRUE(contains(beyond.err, "the core has 3 programs")) << beyond.err;
+
+    const std::string amsynth = "/usr/lib/vst/amsynth_vst.so";
+    if (!std::filesystem::exists(amsynth))
+        GTEST_SKIP() << amsynth << " is not installed";
+    const auto real = folder.run({"params", "--core", amsynth, "--json"});
+    ASSERT_EQ(real.exitCode, 0) << real.err;
+    const auto realPrograms = nlohmann::json::parse(real.out)["programs"];
+    EXPECT_GT(realPrograms["count"].get<int>(), 0) << realPrograms["source"];
+    EXPECT_EQ(realPrograms["names"].size(), realPrograms["count"].get<std::size_t>());
+}
+
+// A simple core (no chunks, no programs) never lets a host value through: the warning says why,
+// no "Set:" line claims the value, and --strict makes it an error with no output.
+TEST(Settings, AValueThatNeverReachedTheCoreIsNeitherShownAsSetNorPassedUnderStrict)
+{
+    ToolFolder folder;
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(2, 0.2)));
+
+    const auto warned =
+        folder.run({"render", "in.wav", "out.wav", "--core", simpleCore(), "--set", "Gain=0.25"});
+    ASSERT_EQ(warned.exitCode, 0) << warned.err;
+    ASSERT_EQ(lines(warned.err).size(), 1u) << warned.err;
+    EXPECT_TRUE(contains(warned.err, "warning: could not set 0 (0: Gain)")) << warned.err;
+    EXPECT_TRUE(contains(warned.err, "the core has no programs")) << warned.err;
+    EXPECT_FALSE(contains(warned.err, "bank chunk")) << "the core has no chunks: " << warned.err;
+    EXPECT_FALSE(contains(warned.out, "Set:")) << warned.out;
+
+    const auto json =
+        folder.run({"render", "in.wav", "j.wav", "--core", simpleCore(), "--set", "Gain=0.25", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto summary = nlohmann::json::parse(json.out);
+    EXPECT_EQ(summary["notSet"], nlohmann::json::array({"0"}));
+
+    const auto before = folder.files();
+    const auto strict = folder.run(
+        {"render", "in.wav", "strict.wav", "--core", simpleCore(), "--set", "Gain=0.25", "--strict"});
+    EXPECT_EQ(strict.exitCode, 1);
+    ASSERT_EQ(lines(strict.err).size(), 1u) << strict.err;
+    EXPECT_TRUE(contains(strict.err, "aaxhost: error: could not set 0 (0: Gain)")) << strict.err;
+    EXPECT_EQ(folder.files(), before) << "no output under --strict";
+
+    // Where the value does reach the core, the line shows it.
+    const auto demo = folder.run({"render", "in.wav", "demo.wav", "--set", "Depth=0.25", "--strict"});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    EXPECT_TRUE(contains(demo.out, "Set:")) << demo.out;
+    EXPECT_TRUE(folder.leftovers().empty());
+}
+
+// A state file records the core it was saved over; loading it over another core says so, and
+// --strict refuses it. A file written before that field existed still loads.
+TEST(StateFileCore, AStateSavedOverAnotherCoreIsNamedAndRefusedUnderStrict)
+{
+    ToolFolder folder;
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(2, 0.2)));
+    ASSERT_EQ(
+        folder.run({"render", "in.wav", "a.wav", "--core", heldBackCore(), "--save-state", "held.state"})
+            .exitCode,
+        0);
+    ASSERT_EQ(folder.run({"render", "in.wav", "b.wav", "--save-state", "demo.state"}).exitCode, 0);
+
+    const auto shown = folder.run({"state", "show", "held.state", "--json"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const auto held = nlohmann::json::parse(shown.out)["core"];
+    ASSERT_TRUE(held.is_object()) << shown.out;
+    const auto demo =
+        nlohmann::json::parse(folder.run({"state", "show", "demo.state", "--json"}).out)["core"];
+    EXPECT_NE(held["uniqueID"], demo["uniqueID"]);
+
+    const auto same = folder.run({"render", "in.wav", "c.wav", "--load-state", "demo.state", "--strict"});
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(same.err, "");
+
+    const auto other = folder.run({"render", "in.wav", "d.wav", "--load-state", "held.state"});
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    ASSERT_EQ(lines(other.err).size(), 1u) << other.err;
+    EXPECT_TRUE(
+        contains(other.err, "aaxhost: warning: the state held.state was saved over the core with unique ID"))
+        << other.err;
+
+    const auto before = folder.files();
+    const auto strict = folder.run({"render", "in.wav", "e.wav", "--load-state", "held.state", "--strict"});
+    EXPECT_EQ(strict.exitCode, 1);
+    ASSERT_EQ(lines(strict.err).size(), 1u) << strict.err;
+    EXPECT_TRUE(contains(strict.err, "aaxhost: error: the state held.state was saved over")) << strict.err;
+    EXPECT_EQ(folder.files(), before);
+
+    // Version 1: no identity; the chunk count at 12, the chunks from 16.
+    auto bytes = bytesOf(folder.path("held.state"));
+    bytes.erase(bytes.begin() + 12, bytes.begin() + 20);
+    bytes[8] = 1;
+    writeBytes(folder.path("old.state"), bytes);
+    const auto old = folder.run({"render", "in.wav", "f.wav", "--load-state", "old.state", "--strict"});
+    EXPECT_EQ(old.exitCode, 0) << old.err;
+    const auto oldShown = folder.run({"state", "show", "old.state", "--json"});
+    ASSERT_EQ(oldShown.exitCode, 0) << oldShown.err;
+    EXPECT_TRUE(nlohmann::json::parse(oldShown.out)["core"].is_null());
+}
+
+// A single check is reported as the whole battery is, and a failing one fails the run.
+TEST(ValidateCheck, OneCheckHasTheWholeReportsShapeAndExitCode)
+{
+    ToolFolder folder;
+    std::ofstream(folder.path("empty.so")).flush();
+
+    const auto whole = folder.run({"validate", "--core", folder.path("empty.so"), "--json"});
+    EXPECT_EQ(whole.exitCode, 1) << whole.err;
+    const auto one =
+        folder.run({"validate", "--core", folder.path("empty.so"), "--check", "entry", "--json"});
+    EXPECT_EQ(one.exitCode, 1) << "a failed check fails the run: " << one.err;
+    const auto wholeReport = nlohmann::json::parse(whole.out, nullptr, false);
+    const auto oneReport = nlohmann::json::parse(one.out, nullptr, false);
+    ASSERT_FALSE(wholeReport.is_discarded()) << whole.out;
+    ASSERT_FALSE(oneReport.is_discarded()) << one.out;
+    EXPECT_EQ(keysOf(oneReport), keysOf(wholeReport));
+    ASSERT_EQ(oneReport["checks"].size(), 1u);
+    EXPECT_EQ(keysOf(oneReport["checks"][0]), keysOf(wholeReport["checks"][0]));
+    EXPECT_EQ(oneReport["checks"][0]["result"], "FAIL");
+    EXPECT_EQ(oneReport["checks"][0]["detail"], wholeReport["checks"][0]["detail"]);
+    EXPECT_EQ(oneReport["passed"], false);
+
+    const auto table = folder.run({"validate", "--core", folder.path("empty.so"), "--check", "entry"});
+    EXPECT_EQ(table.exitCode, 1);
+    EXPECT_EQ(lines(table.out).back(), "Validation failed.") << table.out;
+}
+
+// An editor that is not there, or that gives no size, has nothing to take a picture of.
+TEST(EditorScreenshot, NoEditorIsAFailureNotABlankPicture)
+{
+    bool display = false;
+    const std::string prefix = displayPrefix(display);
+    if (!display)
+        GTEST_SKIP() << "no display and no xvfb-run";
+    ToolFolder folder;
+    const auto shot = folder.run({"editor", "--core", heldBackCore(), "--screenshot", "shot.png"}, prefix);
+    EXPECT_EQ(shot.exitCode, 1) << shot.err;
+    ASSERT_EQ(lines(shot.err).size(), 1u) << shot.err;
+    EXPECT_TRUE(contains(shot.err, "aaxhost: error: the core has no editor")) << shot.err;
+    EXPECT_TRUE(folder.files().empty());
+    EXPECT_TRUE(folder.leftovers().empty());
+}
+
+struct CoreFault
+{
+    const char* name;
+    std::vector<uint8_t> bytes; // the file's content, when no core file is named
+    std::string core;           // a built core
+    const char* reason;
+};
+
+void PrintTo(const CoreFault& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CoreFaults : public testing::TestWithParam<CoreFault>
+{
+};
+
+// A core the plug-in cannot load is named as the user named it (not its staged copy) with the
+// reason: not a library, another architecture, no entry, or an entry that gives no record.
+TEST_P(CoreFaults, TheRefusalNamesTheUsersFileAndTheReason)
+{
+    const auto& c = GetParam();
+    ToolFolder folder;
+    std::string core = c.core;
+    if (core.empty())
+    {
+        core = folder.path("core.so");
+        writeBytes(core, c.bytes);
+    }
+    const auto result = folder.run({"params", "--core", core});
+    EXPECT_EQ(result.exitCode, 1);
+    ASSERT_EQ(lines(result.err).size(), 1u) << result.err;
+    EXPECT_TRUE(contains(result.err, "the core " + core)) << result.err;
+    EXPECT_TRUE(contains(result.err, c.reason)) << result.err;
+    EXPECT_FALSE(contains(result.err, "Plug-Ins/")) << "no staged path: " << result.err;
+
+    const auto entry = folder.run({"validate", "--core", core, "--check", "entry", "--json"});
+    EXPECT_EQ(entry.exitCode, 1);
+    const auto report = nlohmann::json::parse(entry.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << entry.out;
+    EXPECT_TRUE(contains(report["checks"][0]["detail"], c.reason)) << report;
+    EXPECT_TRUE(folder.leftovers().empty());
+}
+
+std::vector<uint8_t> elfHeader(uint8_t elfClass, uint16_t machine)
+{
+    std::vector<uint8_t> bytes(64, 0);
+    const uint8_t magic[] = {0x7F, 'E', 'L', 'F'};
+    std::copy(magic, magic + 4, bytes.begin());
+    bytes[4] = elfClass;
+    bytes[5] = 1;  // little-endian
+    bytes[16] = 3; // a shared object
+    bytes[18] = static_cast<uint8_t>(machine);
+    return bytes;
+}
+
+std::vector<uint8_t> peHeader(uint16_t machine)
+{
+    std::vector<uint8_t> bytes(256, 0);
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3C] = 0x80;
+    const uint8_t signature[] = {'P', 'E', 0, 0};
+    std::copy(signature, signature + 4, bytes.begin() + 0x80);
+    bytes[0x84] = static_cast<uint8_t>(machine);
+    bytes[0x85] = static_cast<uint8_t>(machine >> 8);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CoreFaults,
+    testing::Values(CoreFault{"Empty", {}, "", "it is empty"},
+                    CoreFault{"Text", {'h', 'e', 'l', 'l', 'o', '\n'}, "", "it is not a library"},
+                    CoreFault{"Elf32", elfHeader(1, 3), "",
+                              "another architecture (an ELF 32-bit file for x86"},
+                    CoreFault{"WindowsDll", peHeader(0x8664), "", "a Windows PE file"},
+                    CoreFault{"NoEntry", {}, AAXHOST_NO_ENTRY_CORE, "exports neither \"main\" nor \"Main\""},
+                    CoreFault{"NullRecord", {}, AAXHOST_NULL_RECORD_CORE, "returned no record (null)"}),
+    [](const testing::TestParamInfo<CoreFault>& info) { return std::string(info.param.name); });
+
+// Options the tool cannot honour are refused, not ignored; file kinds are recognised in any case.
+TEST(CommandLine, NegativeNumbersAreRefusedAndExtensionsAreCaseBlind)
+{
+    ToolFolder folder;
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(1, 0.1)));
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"render", "in.wav", "out.wav", "--program", "-2"}, {"editor", "--seconds", "-1"}})
+    {
+        const auto result = folder.run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments[1];
+        ASSERT_EQ(lines(result.err).size(), 1u) << result.err;
+        EXPECT_TRUE(contains(result.err, "must not be negative")) << result.err;
+    }
+    const auto upper = folder.run({"render", "in.wav", "OUT.WAV", "--plot", "PLOT.PNG"});
+    EXPECT_EQ(upper.exitCode, 0) << upper.err;
+    EXPECT_TRUE(std::filesystem::exists(folder.path("PLOT.PNG")));
+
+    const auto version = folder.run({"--version"});
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out.rfind("aaxhost ", 0), 0u) << version.out;
+}
