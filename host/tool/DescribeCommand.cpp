@@ -1,5 +1,6 @@
 // aaxhost describe: what the plug-in registered, as the host recorded it.
 #include "Commands.h"
+#include "JsonReport.h"
 #include "PluginSession.h"
 #include "host/Chunk.h"
 
@@ -67,7 +68,12 @@ std::string propertyText(uint32_t property, int32_t value)
 
 json fieldJson(const aaxhost::FieldRecord& field)
 {
-    json out = {{"index", field.index}, {"kind", aaxhost::fieldKindName(field.kind)}};
+    // Every field has every key; those of other kinds are null.
+    json out = {{"index", field.index},   {"kind", aaxhost::fieldKindName(field.kind)},
+                {"packetSize", nullptr},  {"portType", nullptr},
+                {"name", nullptr},        {"nodeType", nullptr},
+                {"channelMask", nullptr}, {"size", nullptr},
+                {"options", nullptr}};
     switch (field.kind)
     {
     case aaxhost::FieldKind::DataInPort:
@@ -92,14 +98,14 @@ json fieldJson(const aaxhost::FieldRecord& field)
 std::string fieldText(const json& field)
 {
     std::string text = std::to_string(field["index"].get<int>()) + "  " + field["kind"].get<std::string>();
-    if (field.contains("packetSize"))
+    if (!field["packetSize"].is_null())
         text += " (packet " + std::to_string(field["packetSize"].get<uint32_t>()) + " bytes, port type " +
                 std::to_string(field["portType"].get<int>()) + ")";
-    if (field.contains("nodeType"))
+    if (!field["nodeType"].is_null())
         text += " \"" + field["name"].get<std::string>() + "\" (node type " +
                 std::to_string(field["nodeType"].get<int>()) + ", channel mask " +
                 hex(field["channelMask"].get<uint32_t>()) + ")";
-    if (field.contains("size"))
+    if (!field["size"].is_null())
         text += " (" + std::to_string(field["size"].get<uint32_t>()) + " bytes, options " +
                 std::to_string(field["options"].get<uint32_t>()) + ")";
     return text;
@@ -107,7 +113,7 @@ std::string fieldText(const json& field)
 
 json describe(const aaxhost::CollectionRecord& collection)
 {
-    json out;
+    json out = jsonReport("describe");
     out["manufacturer"] = collection.manufacturerName;
     out["packageNames"] = collection.packageNames;
     const uint32_t version = collection.packageVersion;

@@ -59,8 +59,9 @@ void checkWritable(const std::string& path, const char* what)
         throw ToolError(std::string("the ") + what + " " + path + " is a folder");
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     if (!fs::is_directory(folder, error))
-        throw ToolError(std::string("cannot write the ") + what + " " + path + ": the folder " +
-                        folder.string() + " does not exist");
+        throw ToolError(std::string("cannot write the ") + what + " " + path + ": " +
+                        (fs::exists(folder, error) ? folder.string() + " is a file, not a folder"
+                                                   : "the folder " + folder.string() + " does not exist"));
     if (access(folder.c_str(), W_OK) != 0)
         throw ToolError(std::string("cannot write the ") + what + " " + path + ": the folder " +
                         folder.string() + " is not writable");

@@ -1,5 +1,6 @@
 #include "ParamsOutput.h"
 
+#include "JsonReport.h"
 #include "TextEncoding.h"
 
 #include <cstdio>
@@ -21,10 +22,9 @@ std::string padded(const std::string& text, std::size_t width)
 nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const ProgramList& programs,
                               bool valueTexts)
 {
-    nlohmann::json out;
+    nlohmann::json out = jsonReport("params");
     out["valueTexts"] = valueTexts;
-    if (!valueTexts)
-        out["note"] = kNoValueTextsNote;
+    out["note"] = valueOrNull(!valueTexts, kNoValueTextsNote);
     out["parameters"] = nlohmann::json::array();
     for (const auto& row : rows)
     {

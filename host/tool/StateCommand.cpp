@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ControlsState.h"
 #include "CoreReader.h"
+#include "JsonReport.h"
 #include "StateBlob.h"
 #include "StateChunks.h"
 #include "StateFile.h"
@@ -71,10 +72,14 @@ json controlsJson(const aaxhost::Chunk& chunk)
     return records;
 }
 
+// Every key is present in every form; what a form does not have is null.
 json blobJson(const aaxhost::Chunk& chunk, const std::string& corePath)
 {
     const StateBlob blob = decodeStateBlob(chunk.data());
-    json out = {{"form", formName(blob.form)}, {"size", blob.size}};
+    json out = {{"form", formName(blob.form)}, {"size", blob.size},         {"marker", nullptr},
+                {"coreChunkSize", nullptr},    {"core", nullptr},           {"parameterCount", nullptr},
+                {"programCount", nullptr},     {"currentProgram", nullptr}, {"programs", nullptr},
+                {"currentValues", nullptr}};
     if (blob.form != StateBlob::Form::Empty)
         out["marker"] = blob.marker;
     if (blob.form == StateBlob::Form::ParameterDump)
@@ -99,19 +104,19 @@ json blobJson(const aaxhost::Chunk& chunk, const std::string& corePath)
     {
         CoreReader reader(corePath);
         reader.loadBank(blob.coreChunk);
-        out["core"] = corePath;
-        out["parameterCount"] = reader.parameterCount();
-        out["programCount"] = reader.programCount();
-        out["currentProgram"] = reader.currentProgram();
         json programs = json::array();
         for (const auto& name : reader.programNames())
-            programs.push_back({{"name", name}});
-        out["programs"] = programs;
+            programs.push_back({{"name", name}, {"values", nullptr}});
         json values = json::array();
         for (int p = 0; p < reader.parameterCount(); ++p)
             values.push_back({{"name", reader.parameterName(p)},
                               {"value", reader.parameter(p)},
                               {"text", reader.parameterDisplay(p) + reader.parameterLabel(p)}});
+        out["core"] = corePath;
+        out["parameterCount"] = reader.parameterCount();
+        out["programCount"] = reader.programCount();
+        out["currentProgram"] = reader.currentProgram();
+        out["programs"] = programs;
         out["currentValues"] = values;
     }
     catch (const ToolError& error)
@@ -125,7 +130,7 @@ void printBlob(const json& blob)
 {
     const std::string form = blob["form"];
     std::cout << "  State blob: " << form << " form, " << blob["size"].get<std::size_t>() << " bytes";
-    if (blob.contains("marker"))
+    if (!blob["marker"].is_null())
     {
         char marker[16];
         std::snprintf(marker, sizeof(marker), "0x%04X", blob["marker"].get<uint32_t>());
@@ -140,7 +145,7 @@ void printBlob(const json& blob)
     if (form == "chunk")
     {
         std::cout << "  Core bank chunk: " << blob["coreChunkSize"].get<std::size_t>() << " bytes\n";
-        if (!blob.contains("programCount"))
+        if (blob["programCount"].is_null())
         {
             std::cout << "  Programs: unknown (" << blob["core"].get<std::string>() << ")\n";
             return;
@@ -156,7 +161,7 @@ void printBlob(const json& blob)
     {
         std::printf("    %2d%s %s", index, index == current ? "*" : " ",
                     program["name"].get<std::string>().c_str());
-        if (program.contains("values"))
+        if (!program["values"].is_null())
         {
             std::printf("  [");
             const char* separator = "";
@@ -171,7 +176,7 @@ void printBlob(const json& blob)
         ++index;
     }
     std::fflush(stdout);
-    if (blob.contains("currentValues"))
+    if (!blob["currentValues"].is_null())
     {
         std::cout << "  Current program's values:\n";
         for (const auto& value : blob["currentValues"])
@@ -200,6 +205,8 @@ int runStateShow(const StateShowOptions& options)
     {
         // readStateFile has checked what the chunks hold.
         json c = headerJson(chunk);
+        c["records"] = nullptr;
+        c["stateBlob"] = nullptr;
         if (chunk.id() == kControlsChunkID)
             c["records"] = controlsJson(chunk);
         else if (chunk.id() == kStateChunkID)
@@ -225,7 +232,7 @@ int runStateShow(const StateShowOptions& options)
                   << "  Manufacturer " << c["manufacturerID"].get<std::string>() << ", product "
                   << c["productID"].get<std::string>() << ", plug-in " << c["pluginID"].get<std::string>()
                   << "\n";
-        if (c.contains("records"))
+        if (!c["records"].is_null())
         {
             std::cout << "  Records (" << c["records"].size() << "):\n";
             for (const auto& record : c["records"])
@@ -240,7 +247,7 @@ int runStateShow(const StateShowOptions& options)
             }
             std::fflush(stdout);
         }
-        if (c.contains("stateBlob"))
+        if (!c["stateBlob"].is_null())
             printBlob(c["stateBlob"]);
     }
     return 0;

@@ -2,6 +2,7 @@
 // with a time limit, printed as a pass/fail table.
 #include "ChildProcess.h"
 #include "Commands.h"
+#include "JsonReport.h"
 #include "Progress.h"
 #include "TextEncoding.h"
 #include "ToolError.h"
@@ -129,7 +130,8 @@ int report(const std::string& core, const ValidateOptions& options, const std::v
         failed = failed || outcome.result.status == CheckStatus::Fail;
     if (options.json)
     {
-        nlohmann::json report{{"core", core}, {"seed", options.seed}, {"passed", !failed}};
+        nlohmann::json report = jsonReport("validate");
+        report.update({{"core", core}, {"seed", options.seed}, {"passed", !failed}});
         report["checks"] = nlohmann::json::array();
         for (const auto& outcome : outcomes)
             report["checks"].push_back({{"name", outcome.info.name},

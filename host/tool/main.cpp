@@ -1,6 +1,7 @@
 // aaxhost: a command-line front end over the stand-in AAX host, for the LKH Ombrette plug-in.
 #include "Commands.h"
 #include "Interruption.h"
+#include "JsonReport.h"
 #include "TextEncoding.h"
 #include "ToolError.h"
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
     CLI::App app{"Drives the LKH Ombrette AAX plug-in through the stand-in AAX host: describes it, lists its "
                  "parameters, renders audio through it, shows saved states and opens its editor."};
     app.name("aaxhost");
-    app.set_version_flag("--version", "aaxhost " OMBRETTE_VERSION);
+    app.set_version_flag("--version", std::string("aaxhost ") + toolVersion());
     app.require_subcommand(1);
 
     DescribeOptions describe;
