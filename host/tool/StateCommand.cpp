@@ -193,10 +193,11 @@ int runStateShow(const StateShowOptions& options)
     const StateFile state = readStateFile(options.file);
     const auto& chunks = state.chunks;
     const std::string corePath = readerCore(options.plugin);
-    json out = {{"file", options.file},
-                {"formatVersion", state.formatVersion},
-                {"core", nullptr},
-                {"chunks", json::array()}};
+    json out = jsonReport("state show");
+    out.update(json{{"file", options.file},
+                    {"formatVersion", state.formatVersion},
+                    {"core", nullptr},
+                    {"chunks", json::array()}});
     if (state.core)
         out["core"] = {{"uniqueID", state.core->uniqueID},
                        {"uniqueIDText", aaxhost::fourCCText(static_cast<uint32_t>(state.core->uniqueID))},

@@ -316,3 +316,54 @@ TEST(CommandLine, NegativeNumbersAreRefusedAndExtensionsAreCaseBlind)
     EXPECT_EQ(version.exitCode, 0) << version.err;
     EXPECT_EQ(version.out.rfind("aaxhost ", 0), 0u) << version.out;
 }
+
+// Every JSON output names the tool, its version and the command, and has the same keys whatever
+// the case: a script reading it never meets a key that comes and goes.
+TEST(JsonOutput, EveryOutputNamesTheToolAndKeepsEveryKeyInEveryCase)
+{
+    ToolFolder folder;
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(2, 0.1)));
+    ASSERT_EQ(folder.run({"render", "in.wav", "a.wav", "--save-state", "chunk.state"}).exitCode, 0);
+    ASSERT_EQ(folder.run({"render", "in.wav", "b.wav", "--core", testCore(), "--save-state", "dump.state"})
+                  .exitCode,
+              0);
+    const std::string version =
+        lines(folder.run({"--version"}).out).at(0).substr(std::string("aaxhost ").size());
+
+    const auto parse = [&](const std::vector<std::string>& arguments, const std::string& command)
+    {
+        const auto result = folder.run(arguments);
+        EXPECT_TRUE(result.exitCode == 0 || command == "validate") << result.err;
+        const auto out = nlohmann::json::parse(result.out, nullptr, false);
+        EXPECT_FALSE(out.is_discarded()) << result.out;
+        EXPECT_EQ(out["tool"], "aaxhost");
+        EXPECT_EQ(out["toolVersion"], version);
+        EXPECT_EQ(out["command"], command);
+        return out;
+    };
+
+    const auto demoParams = parse({"params", "--json"}, "params");
+    const auto simpleParams = parse({"params", "--json", "--core", simpleCore()}, "params");
+    const auto mverbParams = parse({"params", "--json", "--core", heldBackCore()}, "params");
+    EXPECT_EQ(keysOf(demoParams), keysOf(simpleParams));
+    EXPECT_EQ(keysOf(demoParams["programs"]), keysOf(simpleParams["programs"]));
+    EXPECT_EQ(keysOf(demoParams["parameters"][0]), keysOf(mverbParams["parameters"][1]));
+
+    const auto chunkState = parse({"state", "show", "chunk.state", "--json"}, "state show");
+    const auto dumpState =
+        parse({"state", "show", "dump.state", "--json", "--core", testCore()}, "state show");
+    EXPECT_EQ(keysOf(chunkState), keysOf(dumpState));
+    for (std::size_t c = 0; c < 2; ++c)
+        EXPECT_EQ(keysOf(chunkState["chunks"][c]), keysOf(dumpState["chunks"][c])) << c;
+    EXPECT_EQ(keysOf(chunkState["chunks"][1]["stateBlob"]), keysOf(dumpState["chunks"][1]["stateBlob"]));
+    EXPECT_EQ(keysOf(chunkState["chunks"][1]["stateBlob"]["programs"][0]),
+              keysOf(dumpState["chunks"][1]["stateBlob"]["programs"][0]));
+
+    const auto description = parse({"describe", "--json"}, "describe");
+    const auto& fields = description["effects"][0]["components"][0]["fields"];
+    ASSERT_GT(fields.size(), 1u);
+    for (const auto& field : fields)
+        EXPECT_EQ(keysOf(field), keysOf(fields[0])) << field;
+
+    parse({"validate", "--json", "--check", "counts"}, "validate");
+}
