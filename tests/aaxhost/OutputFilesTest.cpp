@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -30,7 +31,8 @@ void writeText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Every regular file under `root` (links not followed) with its bytes.
+// Every entry under `root` (links not followed): a file's size and a hash of its bytes, a link's
+// target.
 std::map<std::string, std::string> snapshot(const std::string& root)
 {
     std::map<std::string, std::string> files;
@@ -39,9 +41,16 @@ std::map<std::string, std::string> snapshot(const std::string& root)
         const auto name = fs::relative(entry.path(), root).string();
         if (name == "stdout" || name == "stderr" || name.rfind("tmp", 0) == 0)
             continue;
-        files[name] = entry.is_symlink()        ? "-> " + fs::read_symlink(entry.path()).string()
-                      : entry.is_regular_file() ? contents(entry.path().string())
-                                                : "folder";
+        if (entry.is_symlink())
+            files[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+        {
+            const std::string bytes = contents(entry.path().string());
+            files[name] = std::to_string(bytes.size()) + " bytes, hash " +
+                          std::to_string(std::hash<std::string>{}(bytes));
+        }
+        else
+            files[name] = "folder";
     }
     return files;
 }
