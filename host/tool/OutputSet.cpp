@@ -115,6 +115,11 @@ void OutputSet::commit()
             throw;
         throw ToolError(error.what() + left);
     }
+    catch (...)
+    {
+        rollBack(steps);
+        throw;
+    }
     for (const auto& step : steps)
         if (!step.backup.empty())
         {

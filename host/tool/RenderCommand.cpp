@@ -86,8 +86,7 @@ bool anySound(const Audio& audio)
 }
 
 // True when every output is what the plug-in handed the core: each input on its own output, and
-// silence on an output without input. Said only of a core that was called with sound: a bypassed
-// render passes the input by design, and silence in and out says nothing of the core.
+// silence on an output without input.
 bool leftUntouched(const RenderResult& result)
 {
     for (std::size_t c = 0; c < result.output.channels.size(); ++c)
@@ -114,8 +113,8 @@ std::string levelsText(const AudioLevels& levels)
     return text;
 }
 
-// The output beyond what the file shows as the core made it: NaN or Inf, and samples above full
-// scale. Warnings, not errors: the render itself succeeded, and the file is the evidence.
+// What the levels do not tell: NaN or Inf in the output, and samples above full scale, each with
+// what the written file holds there. Warnings, not errors: the render itself succeeded.
 void warnAboutOutput(const AudioLevels& levels, const std::string& path, int sampleRate)
 {
     const std::string format = audioFormatName(path);
@@ -230,6 +229,8 @@ int runRender(const RenderOptions& options)
     }
     outputs.commit();
 
+    // Said only of a core that was called with sound: a bypassed render passes the input by design,
+    // and silence in and out says nothing of the core.
     const bool untouched = !bypassed && anySound(result.input) && leftUntouched(result);
     const AudioLevels in = measureLevels(result.input);
     const AudioLevels out = measureLevels(result.output);
