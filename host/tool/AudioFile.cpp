@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -20,21 +21,42 @@ struct SndfileCloser
 };
 using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
 
-int formatFor(const std::string& path)
+struct FileFormat
+{
+    int format; // libsndfile's; 0 for an extension the tool does not write
+    const char* name;
+};
+
+FileFormat formatOf(const std::string& path)
 {
     std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == ".wav")
-        return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        return {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "32-bit float WAV"};
     if (extension == ".aif" || extension == ".aiff")
-        return SF_FORMAT_AIFF | SF_FORMAT_FLOAT;
+        return {SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "32-bit float AIFF"};
     if (extension == ".flac")
-        return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
-    return 0;
+        return {SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "24-bit FLAC"};
+    return {0, "unknown"};
+}
+
+int formatFor(const std::string& path)
+{
+    return formatOf(path).format;
 }
 
 } // namespace
+
+std::string audioFormatName(const std::string& path)
+{
+    return formatOf(path).name;
+}
+
+bool keepsEveryValue(const std::string& path)
+{
+    return (formatFor(path) & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT;
+}
 
 void checkAudioExtension(const std::string& path)
 {
@@ -84,11 +106,18 @@ void writeAudio(const std::string& path, const Audio& audio)
     sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     // No PEAK chunk: it carries a time stamp, and equal renders should give equal files.
     sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    // A fixed-point format has no NaN or Inf, and libsndfile's conversion gives no defined
+    // value for them: such a sample is written as silence.
+    const bool finiteOnly = !keepsEveryValue(path);
     const std::size_t frames = audio.frames();
     std::vector<float> interleaved(frames * audio.channels.size());
     for (std::size_t frame = 0; frame < frames; ++frame)
         for (std::size_t c = 0; c < audio.channels.size(); ++c)
-            interleaved[frame * audio.channels.size() + c] = audio.channels[c][frame];
+        {
+            const float sample = audio.channels[c][frame];
+            interleaved[frame * audio.channels.size() + c] =
+                finiteOnly && !std::isfinite(sample) ? 0.0f : sample;
+        }
     if (sf_writef_float(file.get(), interleaved.data(), static_cast<sf_count_t>(frames)) !=
         static_cast<sf_count_t>(frames))
         throw ToolError("cannot write the audio file " + path + ": " + sf_strerror(file.get()));

@@ -20,9 +20,15 @@ struct Audio
 // Fails (ToolError) when the file is missing or not audio libsndfile reads.
 Audio readAudio(const std::string& path);
 // The format follows the extension: .wav and .aif/.aiff as 32-bit float, .flac as 24-bit.
+// The float formats keep every value, beyond full scale, NaN and Inf included; 24-bit FLAC clips
+// at full scale and holds silence (0) where a sample is NaN or Inf, which it cannot store.
 // Writes `path` directly; callers write through an OutputFile.
 void writeAudio(const std::string& path, const Audio& audio);
 // Fails (ToolError) for an extension writeAudio does not know.
 void checkAudioExtension(const std::string& path);
+// What writeAudio makes of `path`: "32-bit float WAV", "24-bit FLAC".
+std::string audioFormatName(const std::string& path);
+// True for the float formats, which keep values beyond full scale, NaN and Inf.
+bool keepsEveryValue(const std::string& path);
 
 } // namespace aaxtool

@@ -1,14 +1,15 @@
 // aaxhost generate: test material for a render, a sine tone and a MIDI file of regular notes.
 #include "AudioFile.h"
 #include "Commands.h"
+#include "DistinctFiles.h"
 #include "MidiFile.h"
 #include "OutputFile.h"
+#include "OutputSet.h"
 #include "ToolError.h"
 
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <optional>
 
 namespace aaxtool
 {
@@ -33,7 +34,9 @@ int runGenerate(const GenerateOptions& options)
     if (!(options.tempo >= 1.0 && options.tempo <= 999.0) || !(options.noteEvery > 0.0))
         throw ToolError("--tempo must be from 1 to 999 BPM and --note-every above 0 beats");
 
-    std::optional<OutputFile> audioFile, midiFile;
+    requireDistinctFiles({}, {{"--audio", options.audio}, {"--midi", options.midi}});
+
+    OutputSet outputs;
     if (!options.audio.empty())
     {
         checkAudioExtension(options.audio);
@@ -47,8 +50,7 @@ int runGenerate(const GenerateOptions& options)
                 static_cast<float>(options.amplitude * std::sin(kTwoPi * options.frequency *
                                                                 static_cast<double>(i) / options.sampleRate));
         audio.channels.assign(static_cast<std::size_t>(options.channels), tone);
-        audioFile.emplace(options.audio);
-        writeAudio(audioFile->workPath(), audio);
+        writeAudio(outputs.add(options.audio).workPath(), audio);
     }
     if (!options.midi.empty())
     {
@@ -58,25 +60,19 @@ int runGenerate(const GenerateOptions& options)
         for (double beat = options.noteEvery; beat < beats; beat += options.noteEvery)
             notes.push_back({beat, kNoteLengthBeats, 60, 100});
         const auto bytes = midiFileBytes(notes, options.tempo);
-        midiFile.emplace(options.midi);
-        std::ofstream file(midiFile->workPath(), std::ios::binary);
+        std::ofstream file(outputs.add(options.midi).workPath(), std::ios::binary);
         file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!file.flush())
             throw ToolError("cannot write the MIDI file " + options.midi);
     }
-    if (audioFile)
-    {
-        audioFile->commit();
+    outputs.commit();
+    if (!options.audio.empty())
         std::cout << "Audio: " << options.audio << " (" << options.seconds << " s, " << options.frequency
                   << " Hz, " << options.channels << " channel" << (options.channels > 1 ? "s" : "") << ", "
                   << options.sampleRate << " Hz)\n";
-    }
-    if (midiFile)
-    {
-        midiFile->commit();
+    if (!options.midi.empty())
         std::cout << "MIDI:  " << options.midi << " (a note-on every " << options.noteEvery << " beats at "
                   << options.tempo << " BPM)\n";
-    }
     return 0;
 }
 

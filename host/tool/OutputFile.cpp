@@ -3,6 +3,7 @@
 #include "ToolError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <unistd.h>
@@ -14,12 +15,15 @@ namespace aaxtool
 
 OutputFile::OutputFile(std::string destination_) : destination(std::move(destination_))
 {
+    // Two outputs of one process never share a temporary, whatever their destinations.
+    static std::atomic<unsigned> serial{0};
     const fs::path target(destination);
     // The same folder, so that the rename cannot cross file systems; the extension is kept
     // because libraries choose formats by it.
-    temporary = (target.parent_path() / ("." + target.stem().string() + ".partial-" +
-                                         std::to_string(getpid()) + target.extension().string()))
-                    .string();
+    temporary =
+        (target.parent_path() / ("." + target.stem().string() + ".partial-" + std::to_string(getpid()) + "-" +
+                                 std::to_string(serial++) + target.extension().string()))
+            .string();
 }
 
 OutputFile::~OutputFile()

@@ -1,5 +1,6 @@
 // A file the tool writes: everything goes to a temporary file beside the destination, which is
-// renamed into place only by commit(). A failed run leaves no partial output behind.
+// renamed into place only by commit(). A failed run leaves no partial output behind. Several
+// outputs of one command are committed together by an OutputSet.
 #pragma once
 
 #include <string>

@@ -73,7 +73,8 @@ void frame(cairo_t* cr, const Panel& panel, const std::string& label, double low
     }
 }
 
-// Minimum and maximum of the samples under each pixel column.
+// Minimum and maximum of the samples under each pixel column; a column of NaN or Inf alone stays
+// empty (a render warns about them), so that no stroke runs to a coordinate that is no number.
 void waveform(cairo_t* cr, const Panel& panel, const std::vector<float>& samples, Colour colour, double alpha)
 {
     if (samples.empty())
@@ -87,12 +88,17 @@ void waveform(cairo_t* cr, const Panel& panel, const std::vector<float>& samples
     {
         const auto begin = static_cast<std::size_t>(samples.size() * x / columns);
         const auto end = std::max(begin + 1, static_cast<std::size_t>(samples.size() * (x + 1) / columns));
-        const auto [low, high] =
-            std::minmax_element(samples.begin() + static_cast<long>(begin),
-                                samples.begin() + static_cast<long>(std::min(end, samples.size())));
-        cairo_move_to(cr, kLeft + x + 0.5, mid - std::clamp(static_cast<double>(*high), -1.0, 1.0) * scale);
-        cairo_line_to(cr, kLeft + x + 0.5,
-                      mid - std::clamp(static_cast<double>(*low), -1.0, 1.0) * scale + 1);
+        double low = INFINITY, high = -INFINITY;
+        for (std::size_t i = begin; i < std::min(end, samples.size()); ++i)
+            if (std::isfinite(samples[i]))
+            {
+                low = std::min(low, static_cast<double>(samples[i]));
+                high = std::max(high, static_cast<double>(samples[i]));
+            }
+        if (low > high)
+            continue;
+        cairo_move_to(cr, kLeft + x + 0.5, mid - std::clamp(high, -1.0, 1.0) * scale);
+        cairo_line_to(cr, kLeft + x + 0.5, mid - std::clamp(low, -1.0, 1.0) * scale + 1);
     }
     cairo_stroke(cr);
 }
@@ -158,8 +164,9 @@ std::vector<std::vector<double>> gainEnvelope(const Audio& input, const Audio& o
                 outSum += static_cast<double>(out[i]) * out[i];
             }
             const double inRms = std::sqrt(inSum / window);
-            gain.push_back(inRms > kSilence ? std::sqrt(outSum / window) / inRms
-                                            : std::numeric_limits<double>::quiet_NaN());
+            gain.push_back(inRms > kSilence && std::isfinite(outSum)
+                               ? std::sqrt(outSum / window) / inRms
+                               : std::numeric_limits<double>::quiet_NaN());
         }
         gains.push_back(std::move(gain));
     }

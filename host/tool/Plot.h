@@ -10,7 +10,8 @@
 namespace aaxtool
 {
 
-// One gain value per window of each output channel; NaN where the input is silent.
+// One gain value per window of each output channel; NaN where the input is silent or the output
+// holds NaN or Inf.
 std::vector<std::vector<double>> gainEnvelope(const Audio& input, const Audio& output, std::size_t window);
 
 // Writes `path` directly; callers write through an OutputFile.

@@ -1,9 +1,13 @@
 // aaxhost render: an audio file through the plug-in, block by block, as a host plays it.
 #include "AudioFile.h"
+#include "AudioLevels.h"
 #include "Commands.h"
 #include "CoreReader.h"
+#include "DistinctFiles.h"
+#include "JsonReport.h"
 #include "MidiFile.h"
 #include "OutputFile.h"
+#include "OutputSet.h"
 #include "ParameterSettings.h"
 #include "Plot.h"
 #include "PluginSession.h"
@@ -20,7 +24,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 
 namespace aaxtool
 {
@@ -33,42 +36,6 @@ constexpr double kFirstResyncSeconds = 1.5;
 constexpr double kLaterResyncSeconds = 1.0;
 constexpr int kMaxBlockSize = 65536;
 constexpr const char* kBypassID = "MasterBypassID";
-
-struct Level
-{
-    double peak = 0.0;
-    double rms = 0.0;
-};
-
-Level levelOf(const Audio& audio)
-{
-    Level level;
-    double sum = 0.0;
-    std::size_t count = 0;
-    for (const auto& channel : audio.channels)
-        for (float sample : channel)
-        {
-            level.peak = std::max(level.peak, std::fabs(static_cast<double>(sample)));
-            sum += static_cast<double>(sample) * sample;
-            ++count;
-        }
-    level.rms = count > 0 ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
-    return level;
-}
-
-double decibels(double value)
-{
-    return value > 0.0 ? 20.0 * std::log10(value) : -INFINITY;
-}
-
-std::string dbText(double value)
-{
-    char text[32];
-    if (value <= 0.0)
-        return "-inf dBFS";
-    std::snprintf(text, sizeof(text), "%.2f dBFS", decibels(value));
-    return text;
-}
 
 Layout chooseLayout(const std::string& name, std::size_t channels)
 {
@@ -93,6 +60,12 @@ void checkOptions(const RenderOptions& options)
         throw ToolError("--block must be from 1 to " + std::to_string(kMaxBlockSize) + " samples");
     if (!(options.tempo >= 1.0 && options.tempo <= 999.0))
         throw ToolError("--tempo must be from 1 to 999 BPM");
+    requireDistinctFiles(
+        {{"IN", options.input},
+         {"--midi", options.midi},
+         {"--load-state", options.loadState},
+         {"--core", options.plugin.core}},
+        {{"OUT", options.output}, {"--plot", options.plot}, {"--save-state", options.saveState}});
     checkAudioExtension(options.output);
     checkWritable(options.output, "output file");
     if (!options.plot.empty())
@@ -102,13 +75,14 @@ void checkOptions(const RenderOptions& options)
     }
     if (!options.saveState.empty())
         checkWritable(options.saveState, "state file");
-    const auto same = [](const std::string& a, const std::string& b)
-    {
-        return !a.empty() && !b.empty() &&
-               std::filesystem::weakly_canonical(a) == std::filesystem::weakly_canonical(b);
-    };
-    if (same(options.input, options.output))
-        throw ToolError("the output file must not be the input file");
+}
+
+bool anySound(const Audio& audio)
+{
+    for (const auto& channel : audio.channels)
+        if (std::any_of(channel.begin(), channel.end(), [](float sample) { return sample != 0.0f; }))
+            return true;
+    return false;
 }
 
 // True when every output is what the plug-in handed the core: each input on its own output, and
@@ -127,6 +101,37 @@ bool leftUntouched(const RenderResult& result)
             return false;
     }
     return true;
+}
+
+std::string levelsText(const AudioLevels& levels)
+{
+    if (levels.finite == 0 && levels.nonFinite > 0)
+        return "no level: all " + std::to_string(levels.nonFinite) + " samples are NaN or Inf";
+    std::string text = "peak " + dbfsText(levels.peak) + ", RMS " + dbfsText(levels.rms);
+    if (levels.nonFinite > 0)
+        text += " (of the finite samples; " + std::to_string(levels.nonFinite) + " are NaN or Inf)";
+    return text;
+}
+
+// What the levels do not tell: NaN or Inf in the output, and samples above full scale, each with
+// what the written file holds there. Warnings, not errors: the render itself succeeded.
+void warnAboutOutput(const AudioLevels& levels, const std::string& path, int sampleRate)
+{
+    const std::string format = audioFormatName(path);
+    const bool keeps = keepsEveryValue(path);
+    if (levels.nonFinite > 0)
+        std::cerr << "aaxhost: warning: the output holds " << levels.nonFinite
+                  << " samples that are not finite, the first "
+                  << describeSample(*levels.firstNonFinite, sampleRate)
+                  << (keeps ? "; the " + format + " file keeps them as they are"
+                            : "; " + format + " cannot store them: the file holds silence (0) there")
+                  << "\n";
+    if (levels.aboveFullScale > 0)
+        std::cerr << "aaxhost: warning: the output peaks at " << dbfsText(levels.peak) << ": "
+                  << levels.aboveFullScale << " samples are above 0 dBFS"
+                  << (keeps ? "; the " + format + " file keeps their values"
+                            : "; the " + format + " file is clipped there")
+                  << "\n";
 }
 
 std::string joinedIds(const std::vector<ParameterSetting>& settings, AAX_IACFEffectParameters_V2& effect)
@@ -220,67 +225,95 @@ int runRender(const RenderOptions& options)
     }
     if (options.bypass && effect.SetParameterNormalizedValue(kBypassID, 1.0) != 0)
         throw ToolError("the plug-in refused the master bypass");
+    // --bypass or a --set of the bypass itself.
+    double bypassValue = 0.0;
+    effect.GetParameterNormalizedValue(kBypassID, &bypassValue);
+    const bool bypassed = bypassValue >= 0.5;
 
     const auto result = render(instance, audio, settings, progress);
 
-    // Every output is written aside first and moved into place only when all succeeded.
-    OutputFile audioFile(options.output);
-    writeAudio(audioFile.workPath(), result.output);
-    std::optional<OutputFile> plotFile;
+    // Every output is written aside first; the set moves all of them into place, or none.
+    OutputSet outputs;
+    writeAudio(outputs.add(options.output).workPath(), result.output);
     if (!options.plot.empty())
     {
-        plotFile.emplace(options.plot);
         const std::string title = std::filesystem::path(options.input).filename().string() +
                                   " through LKH Ombrette (" + layoutName(settings.layout) +
-                                  (options.bypass ? ", bypassed" : "") + ")";
-        writePlot(plotFile->workPath(), result.input, result.output, title);
+                                  (bypassed ? ", bypassed" : "") + ")";
+        writePlot(outputs.add(options.plot).workPath(), result.input, result.output, title);
     }
-    std::optional<OutputFile> stateFile;
     if (!options.saveState.empty())
     {
         std::vector<aaxhost::Chunk> savedChunks;
         const auto status = instance.saveChunks(savedChunks);
         if (!status)
             throw ToolError("cannot save the plug-in's state: " + status.message());
-        stateFile.emplace(options.saveState);
-        writeStateFile(stateFile->workPath(), savedChunks, *core);
+        writeStateFile(outputs.add(options.saveState).workPath(), savedChunks, *core);
     }
-    audioFile.commit();
-    if (plotFile)
-        plotFile->commit();
-    if (stateFile)
-        stateFile->commit();
+    outputs.commit();
 
-    const bool untouched = !options.bypass && leftUntouched(result);
-    const Level in = levelOf(result.input);
-    const Level out = levelOf(result.output);
+    // Said only of a core that was called with sound: a bypassed render passes the input by design,
+    // and silence in and out says nothing of the core.
+    const bool untouched = !bypassed && anySound(result.input) && leftUntouched(result);
+    const AudioLevels in = measureLevels(result.input);
+    const AudioLevels out = measureLevels(result.output);
+    warnAboutOutput(out, options.output, audio.sampleRate);
+    const std::size_t midiPastEnd = settings.midi.size() - result.midiEvents;
     const double seconds = audio.seconds();
     const double speed = result.wallSeconds > 0.0 ? seconds / result.wallSeconds : 0.0;
+    // The values that reached the core, as the plug-in holds them after the render.
+    struct SetValue
+    {
+        std::string id;
+        double value;
+        std::string text;
+    };
+    std::vector<SetValue> setValues;
+    for (const auto& setting : settingsOutcome.reached)
+    {
+        double value = 0.0;
+        effect.GetParameterNormalizedValue(setting.id.c_str(), &value);
+        setValues.push_back({setting.id, value, valueText(effect, setting.id, value)});
+    }
     if (options.json)
     {
-        nlohmann::json summary = {{"input", options.input},
-                                  {"output", options.output},
-                                  {"layout", layoutName(settings.layout)},
-                                  {"sampleRate", audio.sampleRate},
-                                  {"frames", audio.frames()},
-                                  {"seconds", seconds},
-                                  {"blockSize", settings.blockSize},
-                                  {"blocks", result.blocks},
-                                  {"midiEvents", settings.midi.size()},
-                                  {"tempo", settings.tempo},
-                                  {"bypassed", options.bypass},
-                                  {"inputPeak", in.peak},
-                                  {"inputRms", in.rms},
-                                  {"outputPeak", out.peak},
-                                  {"outputRms", out.rms},
-                                  {"wallSeconds", result.wallSeconds},
-                                  {"realTimeFactor", speed},
-                                  {"untouched", untouched}};
-        if (!options.plot.empty())
-            summary["plot"] = options.plot;
-        if (!options.saveState.empty())
-            summary["state"] = options.saveState;
-        summary["notSet"] = nlohmann::json::array();
+        const auto pathOrNull = [](const std::string& path) { return valueOrNull(!path.empty(), path); };
+        nlohmann::json summary = jsonReport("render");
+        summary.update(
+            nlohmann::json{{"input", options.input},
+                           {"output", options.output},
+                           {"core", session.location().corePath()},
+                           {"layout", layoutName(settings.layout)},
+                           {"sampleRate", audio.sampleRate},
+                           {"frames", audio.frames()},
+                           {"seconds", seconds},
+                           {"blockSize", settings.blockSize},
+                           {"blocks", result.blocks},
+                           {"paddedFrames", result.paddedFrames},
+                           {"midi", pathOrNull(options.midi)},
+                           {"midiEvents", result.midiEvents},
+                           {"midiEventsPastEnd", midiPastEnd},
+                           {"tempo", settings.tempo},
+                           {"bypassed", bypassed},
+                           {"program", valueOrNull(options.program >= 0, options.program)},
+                           {"loadedState", pathOrNull(options.loadState)},
+                           {"inputPeak", in.peak},
+                           {"inputRms", in.rms},
+                           {"inputNonFinite", in.nonFinite},
+                           {"outputPeak", out.peak},
+                           {"outputRms", out.rms},
+                           {"outputNonFinite", out.nonFinite},
+                           {"outputAboveFullScale", out.aboveFullScale},
+                           {"wallSeconds", result.wallSeconds},
+                           {"realTimeFactor", speed},
+                           {"untouched", untouched},
+                           {"plot", pathOrNull(options.plot)},
+                           {"state", pathOrNull(options.saveState)},
+                           {"set", nlohmann::json::array()},
+                           {"notSet", nlohmann::json::array()},
+                           {"notSetReason", valueOrNull(!missed.empty(), settingsOutcome.reason)}});
+        for (const auto& set : setValues)
+            summary["set"].push_back({{"id", set.id}, {"value", set.value}, {"text", set.text}});
         for (const auto& setting : missed)
             summary["notSet"].push_back(setting.id);
         std::cout << jsonText(std::move(summary), 2) << "\n";
@@ -290,21 +323,26 @@ int runRender(const RenderOptions& options)
     std::cout << "Rendered " << options.input << " -> " << options.output << "\n";
     std::snprintf(line, sizeof(line), "  Layout:      %s, %d Hz, blocks of %d, tempo %.1f BPM%s\n",
                   layoutName(settings.layout), audio.sampleRate, settings.blockSize, settings.tempo,
-                  options.bypass ? ", bypassed" : "");
+                  bypassed ? ", bypassed" : "");
     std::cout << line;
-    std::snprintf(line, sizeof(line), "  Duration:    %.3f s (%zu frames), %ld blocks, %zu MIDI events\n",
-                  seconds, audio.frames(), result.blocks, settings.midi.size());
+    std::snprintf(line, sizeof(line), "  Duration:    %.3f s (%zu frames), %ld block%s", seconds,
+                  audio.frames(), result.blocks, result.blocks == 1 ? "" : "s");
     std::cout << line;
-    std::cout << "  Input:       peak " << dbText(in.peak) << ", RMS " << dbText(in.rms) << "\n";
-    std::cout << "  Output:      peak " << dbText(out.peak) << ", RMS " << dbText(out.rms) << "\n";
+    if (result.paddedFrames > 0)
+        std::cout << (result.blocks == 1 ? " (filled up with " : " (the last filled up with ")
+                  << result.paddedFrames << " frames of silence)";
+    std::cout << ", " << result.midiEvents << (result.midiEvents == 1 ? " MIDI event" : " MIDI events");
+    if (midiPastEnd > 0)
+        std::cout << " (" << midiPastEnd << " more at or after the end of the audio, not sent)";
+    std::cout << "\n";
+    std::cout << "  Input:       " << levelsText(in) << "\n";
+    std::cout << "  Output:      " << levelsText(out) << "\n";
     std::snprintf(line, sizeof(line), "  Wall time:   %.3f s, %.1fx real time\n", result.wallSeconds, speed);
     std::cout << line;
-    for (const auto& setting : settingsOutcome.reached)
+    for (const auto& set : setValues)
     {
-        double value = 0.0;
-        effect.GetParameterNormalizedValue(setting.id.c_str(), &value);
-        std::snprintf(line, sizeof(line), "  Set:         %s = %.4f (%s)\n", setting.id.c_str(), value,
-                      valueText(effect, setting.id, value).c_str());
+        std::snprintf(line, sizeof(line), "  Set:         %s = %.4f (%s)\n", set.id.c_str(), set.value,
+                      set.text.c_str());
         std::cout << line;
     }
     if (untouched)

@@ -56,20 +56,25 @@ RenderResult render(aaxhost::Instance& instance, const Audio& audio, const Rende
     result.output.channels.assign(static_cast<std::size_t>(outputChannels(settings.layout)),
                                   std::vector<float>(static_cast<std::size_t>(frames)));
 
+    const int64_t blockSize = settings.blockSize;
+    const auto blockFrames = static_cast<std::size_t>(blockSize);
     std::size_t nextEvent = 0;
     const auto started = std::chrono::steady_clock::now();
-    for (int64_t start = 0; start < frames; start += settings.blockSize)
+    for (int64_t start = 0; start < frames; start += blockSize)
     {
         stopIfInterrupted();
-        const int64_t length = std::min<int64_t>(settings.blockSize, frames - start);
+        // The input's frames in this block; the rest of the last block is silence.
+        const int64_t length = std::min<int64_t>(blockSize, frames - start);
         const auto count = static_cast<std::size_t>(length);
         for (std::size_t c = 0; c < result.input.channels.size(); ++c)
         {
             const auto* from = result.input.channels[c].data() + start;
-            instance.inputs()[c].assign(from, from + count);
+            auto& input = instance.inputs()[c];
+            input.assign(blockFrames, 0.0f);
+            std::copy(from, from + count, input.begin());
         }
         for (auto& output : instance.outputs())
-            output.assign(count, 0.0f);
+            output.assign(blockFrames, 0.0f);
 
         std::vector<AAX_CMidiPacket> packets;
         for (; nextEvent < settings.midi.size(); ++nextEvent)
@@ -94,17 +99,19 @@ RenderResult render(aaxhost::Instance& instance, const Audio& audio, const Rende
         transport.tickPosition = ticksAt(start, audio.sampleRate, settings.tempo);
         instance.transport()->setState(transport);
 
-        const auto status = instance.render(static_cast<int32_t>(length));
+        const auto status = instance.render(static_cast<int32_t>(blockSize));
         if (!status)
             throw ToolError("rendering block " + std::to_string(result.blocks) +
                             " failed: " + status.message());
         for (std::size_t c = 0; c < result.output.channels.size(); ++c)
             std::copy(instance.outputs()[c].begin(), instance.outputs()[c].begin() + length,
                       result.output.channels[c].begin() + start);
+        result.paddedFrames = blockSize - length;
         ++result.blocks;
         if (result.blocks % 64 == 0)
             progress.update("rendering " + std::to_string(100 * (start + length) / frames) + " %");
     }
+    result.midiEvents = nextEvent;
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     progress.finish();
     return result;

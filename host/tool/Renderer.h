@@ -1,6 +1,9 @@
 // Renders audio through an instance block by block, as a host does: the input channels of the
 // layout, cleared output buffers, the block's MIDI packets, the transport playing from the start
 // at a fixed tempo, then the host's render call (coefficients first, which posts the bypass).
+// Every block has the same length: a host plays in fixed blocks, and a block of another length
+// makes the plug-in prepare its core again. The last block is filled up with silence, and the
+// output is cut back to the input's length.
 #pragma once
 
 #include "AudioFile.h"
@@ -26,6 +29,8 @@ struct RenderResult
     Audio input;  // what the plug-in's inputs received
     Audio output; // its outputs
     long blocks = 0;
+    int64_t paddedFrames = 0;   // the silence after the input in the last block
+    std::size_t midiEvents = 0; // events sent; those at or after the end of the audio are not
     double wallSeconds = 0.0;
 };
 

@@ -1,5 +1,6 @@
 #include "ValidationChecks.h"
 
+#include "AudioLevels.h"
 #include "CoreReader.h"
 #include "ParameterTable.h"
 #include "PluginSession.h"
@@ -180,6 +181,14 @@ CheckResult countsCheck(const CheckContext& context)
     return pass(detail.str());
 }
 
+// The plug-in's scan of one parameter: the 101 steps, then the core's own value back.
+void scan(CoreReader& reader, int index, float own)
+{
+    for (int step = 0; step < kScanSteps; ++step)
+        reader.setParameter(index, static_cast<float>(step * 0.01));
+    reader.setParameter(index, own);
+}
+
 CheckResult parameterScanCheck(const CheckContext& context)
 {
     PluginSession session(context.plugin);
@@ -188,6 +197,19 @@ CheckResult parameterScanCheck(const CheckContext& context)
     const auto rows = readParameters(effect);
     CoreReader fresh(corePathOf(context));
     requireUsable(fresh);
+
+    // The fresh core's own values, then the plug-in's scan repeated on it: the plug-in shows a NaN
+    // or Inf as a number, and only the core's own answer tells such an answer from a value that
+    // moved.
+    const auto count = static_cast<std::size_t>(std::max(0, fresh.parameterCount()));
+    std::vector<float> own(count), afterScan(count);
+    for (std::size_t index = 0; index < count; ++index)
+        own[index] = fresh.parameter(static_cast<int>(index));
+    for (std::size_t index = 0; index < count; ++index)
+        if (std::isfinite(own[index]))
+            scan(fresh, static_cast<int>(index), own[index]);
+    for (std::size_t index = 0; index < count; ++index)
+        afterScan[index] = fresh.parameter(static_cast<int>(index));
 
     std::vector<std::string> twoState, moved, notNumbers;
     std::size_t continuous = 0;
@@ -199,13 +221,14 @@ CheckResult parameterScanCheck(const CheckContext& context)
         else
             ++continuous;
         // The scan hands the core 101 values and then its own value back, exactly.
-        const int index = row.index - 1;
-        if (index >= fresh.parameterCount())
+        const auto index = static_cast<std::size_t>(row.index - 1);
+        if (index >= count)
             continue;
-        const float own = fresh.parameter(index);
-        if (!std::isfinite(own))
-            notNumbers.push_back(row.id + " (" + std::to_string(own) + ")");
-        else if (static_cast<float>(row.value) != own)
+        if (!std::isfinite(own[index]))
+            notNumbers.push_back(row.id + " (" + floatText(own[index]) + ")");
+        else if (!std::isfinite(afterScan[index]))
+            notNumbers.push_back(row.id + " (" + floatText(afterScan[index]) + " after the scan)");
+        else if (static_cast<float>(row.value) != own[index])
             moved.push_back(row.id);
     }
     std::ostringstream detail;
@@ -288,21 +311,26 @@ CheckResult displayTextCheck(const CheckContext& context)
     return pass(detail.str());
 }
 
-// The first sample that is not a normal number or zero, described; empty when there is none.
+// The first sample (in time) that is not a normal number or zero, described; empty when there is
+// none.
 std::string badSample(const Audio& output)
 {
-    for (std::size_t c = 0; c < output.channels.size(); ++c)
-        for (std::size_t i = 0; i < output.channels[c].size(); ++i)
-        {
-            const float sample = output.channels[c][i];
-            const int kind = std::fpclassify(sample);
-            if (kind == FP_NAN || kind == FP_INFINITE || kind == FP_SUBNORMAL)
-                return (kind == FP_NAN        ? "NaN"
-                        : kind == FP_INFINITE ? "Inf"
-                                              : "a denormal") +
-                       std::string(" at channel ") + std::to_string(c) + ", sample " + std::to_string(i);
-        }
-    return {};
+    const auto place = firstSample(output,
+                                   [](float sample)
+                                   {
+                                       const int kind = std::fpclassify(sample);
+                                       return kind == FP_NAN || kind == FP_INFINITE || kind == FP_SUBNORMAL;
+                                   });
+    return place ? describeSample(*place, output.sampleRate) : std::string();
+}
+
+// "the restored instance's output holds NaN at channel 1, frame 100 (0.002 s)", or empty when
+// every output sample is a number.
+std::string nonFiniteOutput(const RenderResult& result, const std::string& whose)
+{
+    const auto place = firstSample(result.output, [](float sample) { return !std::isfinite(sample); });
+    return place ? whose + " output holds " + describeSample(*place, result.output.sampleRate)
+                 : std::string();
 }
 
 CheckResult renderCheck(const CheckContext& context)
@@ -322,8 +350,8 @@ CheckResult renderCheck(const CheckContext& context)
                 const auto result = renderSignal(instance, layout, audio, block);
                 const std::string bad = badSample(result.output);
                 if (!bad.empty())
-                    return fail(bad + " at " + std::to_string(rate) + " Hz, " + layoutName(layout) +
-                                ", blocks of " + std::to_string(block));
+                    return fail(bad + " in the output at " + std::to_string(rate) + " Hz, " +
+                                layoutName(layout) + ", blocks of " + std::to_string(block));
                 for (const auto& channel : result.output.channels)
                     for (float sample : channel)
                         peak = std::max(peak, static_cast<double>(std::fabs(sample)));
@@ -348,6 +376,9 @@ CheckResult bypassCheck(const CheckContext& context)
             return fail("the plug-in refused the master bypass");
         const Audio audio = testSignal(48000, 0.25, context.seed);
         const auto result = renderSignal(instance, layout, audio, 512);
+        const std::string bad = nonFiniteOutput(result, std::string("the bypassed ") + layoutName(layout));
+        if (!bad.empty())
+            return fail(bad);
         if (result.output.channels != result.input.channels)
             return fail(std::string("bypassed output differs from the input (") + layoutName(layout) + ")");
         session.destroyInstance(instance);
@@ -401,6 +432,11 @@ CheckResult stateCheck(const CheckContext& context)
     std::ostringstream detail;
     detail << chunks.size() << " chunks saved and restored, " << changed << " values changed first, "
            << sameChunks << " of " << chunks.size() << " saved again identically";
+    // NaN equals nothing, not even itself: such an output is named, not called different.
+    for (const auto& bad : {nonFiniteOutput(original, "the saved instance's"),
+                            nonFiniteOutput(restored, "the restored instance's")})
+        if (!bad.empty())
+            return fail(detail.str() + "; " + bad);
     if (original.output.channels != restored.output.channels)
         return fail(detail.str() + "; the restored instance renders differently");
     detail << "; renders bit-identically";
@@ -418,7 +454,10 @@ CheckResult lifecycleCheck(const CheckContext& context)
     {
         auto& instance = session.createInstance(kLayouts[round % 3], 48000.0f);
         const Audio audio = testSignal(48000, 0.02, context.seed);
-        renderSignal(instance, kLayouts[round % 3], audio, 256);
+        const auto result = renderSignal(instance, kLayouts[round % 3], audio, 256);
+        const std::string bad = nonFiniteOutput(result, "instance " + std::to_string(round + 1) + "'s");
+        if (!bad.empty())
+            return fail(bad);
         session.destroyInstance(instance);
         const int32_t now = aaxhost::liveHostObjects();
         if (now != before)

@@ -1,6 +1,7 @@
 // A one-parameter core ("Turn", shown in degrees) that misbehaves as the environment variable
 // OMBRETTE_HOSTILE_CORE asks when its entry runs: a comma-separated list of behaviours from the
-// table below, each "name" or "name=argument", for example "latin1-texts,editor-rect=0x0".
+// table below, each "name" or "name=argument", for example "latin1-texts,editor-rect=0x0". The
+// output faults (NaN, Inf, gain) are listed at OutputFaults.
 //
 //   latin1-texts         parameter name, label and display, and program names in Windows-1252
 //                        ("90\xB0", "\x80"), which are not UTF-8
@@ -25,8 +26,23 @@
 namespace
 {
 
+// Output faults, for the tool's warnings and the validator's render checks:
+//   nan-output=N, inf-output=N   every output sample from the N-th frame the core processes on
+//                                (counted from its first block, from 0) is NaN or +Inf
+//   gain=G                       the output is the input times G (4 lifts a -6 dBFS sine 6 dB over
+//                                full scale)
+//   nan-after-set                getParameter answers NaN once a value has been set
+struct OutputFaults
+{
+    float gain = 1.0f;
+    long long badFrom = -1; // negative: every sample finite
+    float badValue = 0.0f;
+    bool nanAfterSet = false;
+};
+
 struct Hostility
 {
+    OutputFaults output;
     bool latin1Texts = false;
     bool hasEditor = false;
     ERect rect{};
@@ -55,6 +71,21 @@ struct Behaviour
 };
 
 const Behaviour kBehaviours[] = {
+    {"nan-output",
+     [](Hostility& h, const std::string& frame)
+     {
+         h.output.badFrom = std::atoll(frame.c_str());
+         h.output.badValue = std::numeric_limits<float>::quiet_NaN();
+     }},
+    {"inf-output",
+     [](Hostility& h, const std::string& frame)
+     {
+         h.output.badFrom = std::atoll(frame.c_str());
+         h.output.badValue = std::numeric_limits<float>::infinity();
+     }},
+    {"gain",
+     [](Hostility& h, const std::string& gain) { h.output.gain = std::strtof(gain.c_str(), nullptr); }},
+    {"nan-after-set", [](Hostility& h, const std::string&) { h.output.nanAfterSet = true; }},
     {"latin1-texts", [](Hostility& h, const std::string&) { h.latin1Texts = true; }},
     {"editor-rect",
      [](Hostility& h, const std::string& size)
@@ -115,6 +146,8 @@ struct HostileCore
 {
     AEffect effect{};
     Hostility hostility;
+    long long processedFrames = 0; // for nan-output and inf-output
+    bool valueSet = false;         // for nan-after-set
     float turn[kPrograms] = {0.25f, 0.5f};
     int program = 0;
 };
@@ -177,6 +210,7 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
 void setParameter(AEffect* effect, VstInt32 index, float value)
 {
     auto* core = static_cast<HostileCore*>(effect->object);
+    core->valueSet = true;
     if (index == 0)
         core->turn[core->program] = value;
 }
@@ -184,15 +218,33 @@ void setParameter(AEffect* effect, VstInt32 index, float value)
 float getParameter(AEffect* effect, VstInt32 index)
 {
     const auto* core = static_cast<HostileCore*>(effect->object);
+    if (core->hostility.output.nanAfterSet && core->valueSet)
+        return std::numeric_limits<float>::quiet_NaN();
     if (core->hostility.fixedAnswer)
         return core->hostility.answer;
     return index == 0 ? core->turn[core->program] : 0.0f;
 }
 
-void processReplacing(AEffect*, float** inputs, float** outputs, VstInt32 frames)
+// The output faults over a block the core has already passed through.
+void applyOutputFaults(HostileCore& core, float** outputs, VstInt32 frames)
+{
+    const OutputFaults& faults = core.hostility.output;
+    for (int channel = 0; channel < 2; ++channel)
+        for (VstInt32 i = 0; i < frames; ++i)
+        {
+            float& sample = outputs[channel][i];
+            sample *= faults.gain;
+            if (faults.badFrom >= 0 && core.processedFrames + i >= faults.badFrom)
+                sample = faults.badValue;
+        }
+    core.processedFrames += frames;
+}
+
+void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
 {
     for (int channel = 0; channel < 2; ++channel)
         std::memmove(outputs[channel], inputs[channel], sizeof(float) * static_cast<std::size_t>(frames));
+    applyOutputFaults(*static_cast<HostileCore*>(effect->object), outputs, frames);
 }
 
 } // namespace

@@ -1,14 +1,16 @@
 // What the tool renders through the demo core: modulation rate and depth measured on the output,
-// the layouts, bypass, MIDI restarts and tempo sync.
+// the layouts, bypass, MIDI restarts, tempo sync and the same output for every block size.
 #include "AudioFiles.h"
 #include "ToolRun.h"
 #include "demo_core/Signals.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -67,6 +69,12 @@ void writeNoteFile(const std::string& path, uint32_t tick)
     file.insert(file.end(), track.begin(), track.end());
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+std::string contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 struct ModulationCase
@@ -264,3 +272,86 @@ INSTANTIATE_TEST_SUITE_P(Files, Formats,
                          testing::Values(FormatCase{"in.aiff", "out.flac", 44100},
                                          FormatCase{"in.flac", "out.aif", 96000},
                                          FormatCase{"in.wav", "out.wav", 22050}));
+
+struct BlockSizeCase
+{
+    const char* name;
+    std::vector<std::string> settings;
+    float tolerance; // 0: bit for bit
+};
+
+void PrintTo(const BlockSizeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BlockSizes : public testing::TestWithParam<BlockSizeCase>
+{
+};
+
+// A host plays in fixed blocks: the last one is filled up with silence and the output cut back, so
+// the plug-in never prepares its core again and the output does not depend on the block size. The
+// note-on restarts the modulation at its own sample whatever the block; its note-off falls after
+// the end of the audio and is neither sent nor counted.
+TEST_P(BlockSizes, TheOutputIsTheSameForEveryBlockSize)
+{
+    const auto& c = GetParam();
+    constexpr int kFrames = 10007; // a multiple of none of the block sizes
+    ToolFolder folder;
+    TestAudio input;
+    input.channels = {signals::sine(440.0, kRate, kFrames, kAmplitude),
+                      signals::sine(660.0, kRate, kFrames, kAmplitude)};
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), input));
+    writeNoteFile(folder.path("note.mid"), 150); // note-on at frame 7500, note-off at 12300
+
+    std::string reference;
+    TestAudio referenceAudio;
+    for (int block : {1, 64, 512, 4096, 65536})
+    {
+        const std::string output = "out-" + std::to_string(block) + ".wav";
+        std::vector<std::string> arguments{"render", "in.wav",   output,  "--block", std::to_string(block),
+                                           "--midi", "note.mid", "--json"};
+        for (const auto& setting : c.settings)
+            arguments.insert(arguments.end(), {"--set", setting});
+        const auto result = folder.run(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto summary = nlohmann::json::parse(result.out, nullptr, false);
+        ASSERT_FALSE(summary.is_discarded()) << result.out;
+        const long blocks = (kFrames + block - 1) / block;
+        EXPECT_EQ(summary.value("blocks", -1L), blocks) << block;
+        EXPECT_EQ(summary.value("paddedFrames", -1L), blocks * block - kFrames) << block;
+        EXPECT_EQ(summary.value("midiEvents", -1), 1) << block;
+        EXPECT_EQ(summary.value("midiEventsPastEnd", -1), 1) << block;
+
+        if (block == 1)
+        {
+            reference = contents(folder.path(output));
+            referenceAudio = readTestAudio(folder.path(output));
+            ASSERT_EQ(referenceAudio.channels.size(), 2u);
+            ASSERT_EQ(referenceAudio.channels[0].size(), static_cast<std::size_t>(kFrames));
+            continue;
+        }
+        if (c.tolerance == 0.0f)
+        {
+            EXPECT_TRUE(contents(folder.path(output)) == reference)
+                << "blocks of " << block << " and of 1 differ";
+            continue;
+        }
+        const auto out = readTestAudio(folder.path(output));
+        ASSERT_EQ(out.channels.size(), 2u);
+        ASSERT_EQ(out.channels[0].size(), static_cast<std::size_t>(kFrames));
+        float largest = 0.0f;
+        for (std::size_t ch = 0; ch < 2; ++ch)
+            for (std::size_t i = 0; i < out.channels[ch].size(); ++i)
+                largest = std::max(largest, std::fabs(out.channels[ch][i] - referenceAudio.channels[ch][i]));
+        EXPECT_LE(largest, c.tolerance) << "blocks of " << block << " and of 1";
+    }
+}
+
+// Free-running, the demo core is block-size independent. Synced, it takes its phase from the
+// transport at each block's start, which only rounding tells apart.
+INSTANTIATE_TEST_SUITE_P(
+    Modulation, BlockSizes,
+    testing::Values(BlockSizeCase{"FreeRunning", {"Depth=1", "Rate=" + rateValue(5.0)}, 0.0f},
+                    BlockSizeCase{"Synced", {"Depth=1", "Sync=On", "Division=1/16"}, 1e-5f}),
+    [](const testing::TestParamInfo<BlockSizeCase>& info) { return std::string(info.param.name); });

@@ -366,4 +366,20 @@ TEST(JsonOutput, EveryOutputNamesTheToolAndKeepsEveryKeyInEveryCase)
         EXPECT_EQ(keysOf(field), keysOf(fields[0])) << field;
 
     parse({"validate", "--json", "--check", "counts"}, "validate");
+
+    // A plain render and one with every option that adds to the summary.
+    ASSERT_EQ(folder.run({"generate", "--midi", "notes.mid", "--seconds", "0.1"}).exitCode, 0);
+    const auto plain = parse({"render", "in.wav", "c.wav", "--json"}, "render");
+    const auto full =
+        parse({"render", "in.wav", "d.wav", "--json", "--set", "Depth=0.25", "--program", "2", "--midi",
+               "notes.mid", "--load-state", "chunk.state", "--save-state", "e.state", "--plot", "e.png"},
+              "render");
+    EXPECT_EQ(keysOf(plain), keysOf(full));
+    EXPECT_TRUE(plain["program"].is_null());
+    EXPECT_TRUE(plain["plot"].is_null());
+    EXPECT_EQ(full["program"], 2);
+    ASSERT_EQ(full["set"].size(), 1u) << full;
+    EXPECT_EQ(full["set"][0]["id"], "1");
+    EXPECT_NEAR(full["set"][0]["value"].get<double>(), 0.25, 1e-6);
+    EXPECT_TRUE(full["notSetReason"].is_null());
 }

@@ -94,3 +94,59 @@ TEST(Validate, UnknownCheckAndBadTimeoutAreRefused)
         EXPECT_EQ(result.err.rfind("aaxhost: error: ", 0), 0u) << result.err;
     }
 }
+
+namespace
+{
+
+struct NonNumberCase
+{
+    const char* name;
+    const char* behaviours; // OMBRETTE_HOSTILE_CORE
+    const char* check;
+    const char* named;    // a part of the failure's detail
+    const char* misnomer; // what the detail must not call it
+};
+
+void PrintTo(const NonNumberCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NonNumbers : public testing::TestWithParam<NonNumberCase>
+{
+};
+
+} // namespace
+
+// NaN equals nothing, not even itself, and the plug-in shows a NaN parameter value as a number: a
+// check names such a value as what it is, with the first sample's channel and frame.
+TEST_P(NonNumbers, AreNamedAsSuchWhereTheyAppear)
+{
+    const auto& c = GetParam();
+    ToolFolder folder;
+    const auto result = folder.run({"validate", "--core", hostileCore(), "--check", c.check, "--json"},
+                                   std::string("env OMBRETTE_HOSTILE_CORE='") + c.behaviours + "'");
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const auto report = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << result.out;
+    const auto& answer = report["checks"][0];
+    const std::string detail = answer["detail"];
+    EXPECT_EQ(answer["result"], "FAIL") << detail;
+    EXPECT_NE(detail.find(c.named), std::string::npos) << detail;
+    if (*c.misnomer != '\0')
+    {
+        EXPECT_EQ(detail.find(c.misnomer), std::string::npos) << detail;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, NonNumbers,
+    testing::Values(
+        NonNumberCase{"NanRender", "nan-output=100", "render", "NaN at channel 1, frame 100", ""},
+        NonNumberCase{"InfRender", "inf-output=100", "render", "+Inf at channel 1, frame 100", ""},
+        NonNumberCase{"NanState", "nan-output=100", "state",
+                      "the saved instance's output holds NaN at channel 1, frame 100", "renders differently"},
+        NonNumberCase{"NanLifecycle", "nan-output=100", "lifecycle",
+                      "instance 1's output holds NaN at channel 1, frame 100", ""},
+        NonNumberCase{"NanAfterTheScan", "nan-after-set", "scan", "0 (NaN after the scan)", "values differ"}),
+    [](const testing::TestParamInfo<NonNumberCase>& info) { return std::string(info.param.name); });
