@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include "TemporaryPaths.h"
 #include "ToolError.h"
 
 #include <filesystem>
@@ -18,6 +19,7 @@ OutputFile::OutputFile(std::string destination_) : destination(std::move(destina
     temporary = (target.parent_path() / ("." + target.stem().string() + ".partial-" +
                                          std::to_string(getpid()) + target.extension().string()))
                     .string();
+    registerTemporaryPath(temporary);
 }
 
 OutputFile::~OutputFile()
@@ -27,10 +29,12 @@ OutputFile::~OutputFile()
         std::error_code ignored;
         fs::remove(temporary, ignored);
     }
+    forgetTemporaryPath(temporary);
 }
 
 void OutputFile::commit()
 {
+    const CommitHold hold;
     std::error_code error;
     fs::rename(temporary, destination, error);
     if (error)

@@ -10,6 +10,7 @@
 #include "Renderer.h"
 #include "StateChunks.h"
 #include "StateFile.h"
+#include "TemporaryPaths.h"
 #include "TextEncoding.h"
 #include "ToolError.h"
 
@@ -223,11 +224,13 @@ int runRender(const RenderOptions& options)
         stateFile.emplace(options.saveState);
         writeStateFile(stateFile->workPath(), savedChunks);
     }
+    CommitHold together;
     audioFile.commit();
     if (plotFile)
         plotFile->commit();
     if (stateFile)
         stateFile->commit();
+    together.release();
 
     const bool untouched = !options.bypass && leftUntouched(result);
     const Level in = levelOf(result.input);
