@@ -1,5 +1,6 @@
 #include "AudioFile.h"
 
+#include "Interruption.h"
 #include "ToolError.h"
 
 #include <sndfile.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -14,6 +16,11 @@ namespace aaxtool
 {
 namespace
 {
+
+// The tool holds the whole input and its output in memory: 2^29 samples (2 GiB as floats) are over
+// 90 minutes of stereo at 48 kHz, and the cap ends a stream that never does.
+constexpr std::uint64_t kMaxInputSamples = std::uint64_t{1} << 29;
+constexpr sf_count_t kReadFrames = 8192;
 
 struct SndfileCloser
 {
@@ -69,25 +76,55 @@ Audio readAudio(const std::string& path)
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         throw ToolError("the audio file " + path + " does not exist");
+    if (std::filesystem::is_directory(path, error))
+        throw ToolError("cannot read the audio file " + path + ": it is a folder, not a file");
     SF_INFO info{};
     SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file)
         throw ToolError("cannot read the audio file " + path + ": " + sf_strerror(nullptr));
     if (info.channels < 1 || info.samplerate < 1)
         throw ToolError("the audio file " + path + " has no channels or no sample rate");
-    std::vector<float> interleaved(static_cast<std::size_t>(info.frames) *
-                                   static_cast<std::size_t>(info.channels));
-    const sf_count_t read = sf_readf_float(file.get(), interleaved.data(), info.frames);
-    if (read != info.frames)
-        throw ToolError("the audio file " + path + " ends early: " + std::to_string(read) + " of " +
-                        std::to_string(info.frames) + " frames");
+    const auto channels = static_cast<std::size_t>(info.channels);
+    const auto tooLong = [&]
+    {
+        return ToolError("the audio file " + path + " is too long: more than " +
+                         std::to_string(kMaxInputSamples) + " samples");
+    };
+    // A stream (a pipe, a FIFO) announces no length, or one it need not keep: only a file that
+    // can be sought is held to its count.
+    const bool counted = info.seekable != 0;
+    if (counted && static_cast<std::uint64_t>(info.frames) * channels > kMaxInputSamples)
+        throw tooLong();
+
     Audio audio;
     audio.sampleRate = info.samplerate;
-    audio.channels.assign(static_cast<std::size_t>(info.channels),
-                          std::vector<float>(static_cast<std::size_t>(info.frames)));
-    for (std::size_t frame = 0; frame < static_cast<std::size_t>(info.frames); ++frame)
-        for (std::size_t c = 0; c < audio.channels.size(); ++c)
-            audio.channels[c][frame] = interleaved[frame * audio.channels.size() + c];
+    audio.channels.resize(channels);
+    if (counted)
+        for (auto& channel : audio.channels)
+            channel.reserve(static_cast<std::size_t>(info.frames));
+    std::vector<float> block(kReadFrames * channels);
+    std::uint64_t frames = 0;
+    for (;;)
+    {
+        stopIfInterrupted();
+        const sf_count_t got = sf_readf_float(file.get(), block.data(), kReadFrames);
+        if (got <= 0)
+            break;
+        const auto at = static_cast<std::size_t>(frames);
+        frames += static_cast<std::uint64_t>(got);
+        if (frames * channels > kMaxInputSamples)
+            throw tooLong();
+        for (std::size_t c = 0; c < channels; ++c)
+        {
+            auto& channel = audio.channels[c];
+            channel.resize(static_cast<std::size_t>(frames));
+            for (std::size_t frame = 0; frame < static_cast<std::size_t>(got); ++frame)
+                channel[at + frame] = block[frame * channels + c];
+        }
+    }
+    if (counted && frames != static_cast<std::uint64_t>(info.frames))
+        throw ToolError("the audio file " + path + " ends early: " + std::to_string(frames) + " of " +
+                        std::to_string(info.frames) + " frames");
     return audio;
 }
 

@@ -1,7 +1,11 @@
 #include "ChildProcess.h"
 
+#include "Interruption.h"
+#include "ToolError.h"
+
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <thread>
+
+extern char** environ;
 
 namespace aaxtool
 {
@@ -62,6 +71,57 @@ bool drain(int fd, std::string& into)
     return got < 0 && errno == EINTR;
 }
 
+// How often the wait for a child looks for an interruption.
+constexpr long kPollMilliseconds = 50;
+// How long the early end waits for a killed child to be gone.
+constexpr std::chrono::milliseconds kReapWait{200};
+
+struct RunningChildren
+{
+    std::timed_mutex lock;
+    std::set<pid_t> groups;
+};
+
+RunningChildren& runningChildren()
+{
+    static RunningChildren shared;
+    return shared;
+}
+
+void noteRunning(pid_t child)
+{
+    std::lock_guard<std::timed_mutex> hold(runningChildren().lock);
+    runningChildren().groups.insert(child);
+}
+
+void noteEnded(pid_t child)
+{
+    std::lock_guard<std::timed_mutex> hold(runningChildren().lock);
+    runningChildren().groups.erase(child);
+}
+
+// The tool's environment with TMPDIR set to `folder` (unchanged when empty), made before fork():
+// the child may only make async-signal-safe calls until it runs the program.
+std::vector<std::string> childEnvironment(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+        if (folder.empty() || std::strncmp(*entry, "TMPDIR=", 7) != 0)
+            entries.emplace_back(*entry);
+    if (!folder.empty())
+        entries.push_back("TMPDIR=" + folder);
+    return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (auto& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 } // namespace
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments, double seconds,
@@ -74,34 +134,38 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
 
     std::vector<std::string> argvStrings{program};
     argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : argvStrings)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    const auto argv = pointersTo(argvStrings);
+    auto environmentStrings = childEnvironment(temporaryFolder);
+    const auto environment = pointersTo(environmentStrings);
 
+    const pid_t parent = ::getpid();
     const auto started = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child < 0)
         return result;
     if (child == 0)
     {
-        // Its own process group, so that the limit ends whatever the check started too.
+        // Its own process group, so that the limit ends whatever the check started too; and it
+        // dies with the tool, also when the tool is killed outright.
         ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            _exit(127);
         ::dup2(out.writeEnd(), STDOUT_FILENO);
         ::dup2(err.writeEnd(), STDERR_FILENO);
         out.closeRead();
         err.closeRead();
-        if (!temporaryFolder.empty())
-            ::setenv("TMPDIR", temporaryFolder.c_str(), 1);
-        ::execv(program.c_str(), argv.data());
+        ::execve(program.c_str(), argv.data(), environment.data());
         _exit(127);
     }
+    noteRunning(child);
     result.started = true;
     out.closeWrite();
     err.closeWrite();
 
     const auto deadline = started + std::chrono::duration<double>(seconds);
     bool outOpen = true, errOpen = true;
+    bool interrupted = false;
     while (outOpen || errOpen)
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -111,9 +175,15 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
             result.timedOut = true;
             break;
         }
+        if (interruption() != 0)
+        {
+            interrupted = true;
+            break;
+        }
         std::array<pollfd, 2> fds{pollfd{outOpen ? out.readEnd() : -1, POLLIN, 0},
                                   pollfd{errOpen ? err.readEnd() : -1, POLLIN, 0}};
-        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long>(left.count(), 200)));
+        const int ready =
+            ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long>(left.count(), kPollMilliseconds)));
         if (ready < 0 && errno != EINTR)
             break;
         if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
@@ -121,7 +191,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
             errOpen = drain(err.readEnd(), result.err);
     }
-    if (result.timedOut)
+    if (result.timedOut || interrupted)
         ::kill(-child, SIGKILL);
 
     int status = 0;
@@ -130,12 +200,30 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     }
     // Whatever the check left running in its group goes with it.
     ::kill(-child, SIGKILL);
+    noteEnded(child);
+    if (interrupted)
+        throw ToolError("interrupted");
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status) && !result.timedOut)
         result.signal = WTERMSIG(status);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
+}
+
+void killRunningChildren()
+{
+    auto& running = runningChildren();
+    if (!running.lock.try_lock_for(kReapWait))
+        return;
+    std::lock_guard<std::timed_mutex> hold(running.lock, std::adopt_lock);
+    for (const pid_t child : running.groups)
+        ::kill(-child, SIGKILL);
+    // Gone before their folders are removed; the main thread may reap one first.
+    const auto deadline = std::chrono::steady_clock::now() + kReapWait;
+    for (const pid_t child : running.groups)
+        while (::waitpid(child, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 std::string signalDescription(int signal)

@@ -22,9 +22,14 @@ struct ChildResult
 
 // Runs `program` with `arguments` (without argv[0]); kills it after `seconds`. A non-empty
 // `temporaryFolder` becomes the child's TMPDIR, so that what a killed child left there can be
-// removed by the caller.
+// removed by the caller. The child dies with the tool, however the tool ends. An interruption
+// (Interruption.h) kills the child and fails (ToolError).
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments, double seconds,
                      const std::string& temporaryFolder = {});
+
+// Kills every child runChild is waiting for, with whatever it started: the early end of an
+// interrupted run.
+void killRunningChildren();
 
 // "SIGSEGV (segmentation fault)" and the like.
 std::string signalDescription(int signal);

@@ -1,13 +1,11 @@
 #include "MidiFile.h"
 
+#include "InputFile.h"
 #include "ToolError.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace aaxtool
@@ -17,6 +15,9 @@ namespace
 
 constexpr uint32_t kDefaultMicrosecondsPerQuarter = 500000; // 120 BPM
 constexpr uint16_t kWrittenTicksPerQuarter = 480;
+// A whole song is some KiB as a standard MIDI file, the densest real ones (orchestral scores,
+// recorded controller sweeps) a few MiB; far beyond that it is no MIDI file the tool should read.
+constexpr std::uint64_t kMaxMidiFileBytes = 64 << 20;
 
 struct TickEvent
 {
@@ -163,16 +164,15 @@ void putVariableLength(std::vector<uint8_t>& bytes, uint32_t value)
 
 std::vector<MidiEvent> readMidiFile(const std::string& path)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
-        throw ToolError("the MIDI file " + path + " does not exist");
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw ToolError("cannot open the MIDI file " + path);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
+    InputFile file(path, "MIDI file", kMaxMidiFileBytes);
     const std::string what = "the MIDI file " + path + " is not a standard MIDI file this tool reads";
-    if (bytes.size() < 14 || std::memcmp(bytes.data(), "MThd", 4) != 0)
+    // The header first: what is no MIDI file at all fails before the rest is read.
+    std::vector<uint8_t> bytes = file.read(4);
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "MThd", 4) != 0)
+        throw ToolError(what + ": no MThd header");
+    const auto rest = file.readRest();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    if (bytes.size() < 14)
         throw ToolError(what + ": no MThd header");
 
     Reader header(bytes, 4, bytes.size(), what);

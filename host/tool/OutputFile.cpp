@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include "TemporaryPaths.h"
 #include "ToolError.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ OutputFile::OutputFile(std::string destination_) : destination(std::move(destina
         (target.parent_path() / ("." + target.stem().string() + ".partial-" + std::to_string(getpid()) + "-" +
                                  std::to_string(serial++) + target.extension().string()))
             .string();
+    registerTemporaryPath(temporary);
 }
 
 OutputFile::~OutputFile()
@@ -33,10 +35,12 @@ OutputFile::~OutputFile()
         std::error_code ignored;
         fs::remove(temporary, ignored);
     }
+    forgetTemporaryPath(temporary);
 }
 
 void OutputFile::commit()
 {
+    const CommitHold hold;
     std::error_code error;
     fs::rename(temporary, destination, error);
     if (error)

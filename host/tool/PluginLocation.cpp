@@ -2,10 +2,7 @@
 
 #include "ToolError.h"
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -49,35 +46,20 @@ std::string defaultBundle()
     return (toolFolder().parent_path() / "Plug-Ins" / kModuleFileName).lexically_normal().string();
 }
 
-StagedBundle::StagedBundle(const std::string& modulePath, const std::string& coreSource)
+StagedBundle::StagedBundle(const std::string& modulePath, const std::string& coreSource) : root("aaxhost")
 {
-    static std::atomic<int> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path base =
-        fs::temp_directory_path() / ("aaxhost-" + std::to_string(getpid()) + "-" + std::to_string(stamp) +
-                                     "-" + std::to_string(counter++));
-    const fs::path folder = contentsFolder(base / "Plug-Ins" / kModuleFileName);
+    const fs::path folder = contentsFolder(fs::path(root.path()) / "Plug-Ins" / kModuleFileName);
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
-        throw ToolError("cannot make a temporary bundle in " + base.string() + ": " + error.message());
-    root = base.string();
+        throw ToolError("cannot make a temporary bundle in " + root.path() + ": " + error.message());
     module = (folder / kModuleFileName).string();
     core = (folder / kCoreFileName).string();
     fs::copy_file(modulePath, module, error);
     if (!error)
         fs::copy_file(coreSource, core, error);
     if (error)
-    {
-        fs::remove_all(root, error);
         throw ToolError("cannot stage the core " + coreSource + " in a temporary bundle: " + error.message());
-    }
-}
-
-StagedBundle::~StagedBundle()
-{
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
 }
 
 PluginLocation::PluginLocation(const PluginChoice& choice)

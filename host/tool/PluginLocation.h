@@ -2,6 +2,8 @@
 // with --bundle, or a temporary bundle holding that module and another core (--core).
 #pragma once
 
+#include "TemporaryFolder.h"
+
 #include <memory>
 #include <string>
 
@@ -24,20 +26,18 @@ std::string moduleInBundle(const std::string& bundle);
 std::string defaultBundle();
 
 // A Plug-Ins/LKH Ombrette.aaxplugin/Contents/<arch>/ folder in a fresh temporary folder with the
-// module and, under the core's own file name, the chosen core; removed again on destruction.
+// module and, under the core's own file name, the chosen core; removed however the tool ends
+// (TemporaryFolder.h).
 class StagedBundle
 {
 public:
     StagedBundle(const std::string& modulePath, const std::string& coreSource);
-    ~StagedBundle();
-    StagedBundle(const StagedBundle&) = delete;
-    StagedBundle& operator=(const StagedBundle&) = delete;
 
     const std::string& modulePath() const { return module; }
     const std::string& corePath() const { return core; }
 
 private:
-    std::string root;
+    TemporaryFolder root;
     std::string module;
     std::string core;
 };

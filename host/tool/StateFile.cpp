@@ -1,13 +1,13 @@
 #include "StateFile.h"
 
 #include "ControlsState.h"
+#include "InputFile.h"
 #include "StateBlob.h"
 #include "StateChunks.h"
 #include "ToolError.h"
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace aaxtool
 {
@@ -19,6 +19,10 @@ constexpr uint32_t kFormatVersion = 2;
 constexpr uint32_t kFirstFormatVersion = 1;
 // No instance hands out more; a larger count means a damaged file.
 constexpr uint32_t kMaxChunks = 64;
+// The largest state the plug-in hands out, with room to spare: its 'All ' blob fits a signed
+// 32-bit size (the processor refuses a larger one), and the 'elck' values of its at most 16384
+// core parameters take a few hundred KiB.
+constexpr std::uint64_t kMaxStateFileBytes = (std::uint64_t{1} << 31) + (std::uint64_t{1} << 20);
 
 void putWord(std::vector<uint8_t>& bytes, uint32_t value)
 {
@@ -77,47 +81,42 @@ void writeStateFile(const std::string& path, const std::vector<aaxhost::Chunk>& 
 
 StateFile readStateFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw ToolError("cannot open the state file " + path);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
-    return parseStateFile(bytes, path);
-}
-
-StateFile parseStateFile(const std::vector<uint8_t>& bytes, const std::string& path)
-{
+    InputFile file(path, "state file", kMaxStateFileBytes);
+    auto header = file.read(16);
     const std::string damaged = "the state file " + path + " is damaged: ";
-    if (bytes.size() < 16 || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
+    if (header.size() < 16 || std::memcmp(header.data(), kMagic, sizeof(kMagic)) != 0)
         throw ToolError("the file " + path + " is not a saved state (no AAXSTATE header)");
     StateFile state;
-    state.formatVersion = getWord(bytes, 8);
+    state.formatVersion = getWord(header, 8);
     if (state.formatVersion != kFormatVersion && state.formatVersion != kFirstFormatVersion)
         throw ToolError("the state file " + path + " has format version " +
                         std::to_string(state.formatVersion) + "; this tool reads versions 1 and 2");
-    std::size_t position = 12;
+    std::size_t countAt = 12;
     if (state.formatVersion == kFormatVersion)
     {
-        if (bytes.size() < 24)
+        const auto more = file.read(8);
+        header.insert(header.end(), more.begin(), more.end());
+        if (header.size() < 24)
             throw ToolError(damaged + "its header is cut short");
-        state.core =
-            CoreIdentity{static_cast<int32_t>(getWord(bytes, 12)), static_cast<int32_t>(getWord(bytes, 16))};
-        position = 20;
+        state.core = CoreIdentity{static_cast<int32_t>(getWord(header, 12)),
+                                  static_cast<int32_t>(getWord(header, 16))};
+        countAt = 20;
     }
-    const uint32_t count = getWord(bytes, position);
-    position += 4;
+    const uint32_t count = getWord(header, countAt);
     if (count > kMaxChunks)
         throw ToolError(damaged + "it announces " + std::to_string(count) + " chunks");
     for (uint32_t i = 0; i < count; ++i)
     {
-        if (position + 4 > bytes.size())
+        const auto lengthField = file.read(4);
+        if (lengthField.size() < 4)
             throw ToolError(damaged + "chunk " + std::to_string(i) + " is missing");
-        const uint32_t length = getWord(bytes, position);
-        position += 4;
-        if (length < AAX_kChunkHeaderSize || length > bytes.size() - position)
+        const uint32_t length = getWord(lengthField, 0);
+        // Read piece by piece: a damaged length costs no more memory than the bytes that are there.
+        const auto record = length < AAX_kChunkHeaderSize ? std::vector<uint8_t>() : file.read(length);
+        if (length < AAX_kChunkHeaderSize || record.size() < length)
             throw ToolError(damaged + "chunk " + std::to_string(i) + " has a record length of " +
                             std::to_string(length) + " bytes");
-        auto chunk = aaxhost::Chunk::fromBytes(bytes.data() + position, length);
+        auto chunk = aaxhost::Chunk::fromBytes(record.data(), length);
         if (chunk.record()->fSize < 0 ||
             static_cast<uint32_t>(chunk.record()->fSize) != length - AAX_kChunkHeaderSize)
             throw ToolError(damaged + "chunk " + aaxhost::fourCCText(chunk.id()) + " announces " +
@@ -132,10 +131,10 @@ StateFile parseStateFile(const std::vector<uint8_t>& bytes, const std::string& p
             throw ToolError(damaged + "chunk " + aaxhost::fourCCText(chunk.id()) + ": " + error.what());
         }
         state.chunks.push_back(std::move(chunk));
-        position += length;
     }
-    if (position != bytes.size())
-        throw ToolError(damaged + std::to_string(bytes.size() - position) + " bytes follow the last chunk");
+    const auto rest = file.readRest();
+    if (!rest.empty())
+        throw ToolError(damaged + std::to_string(rest.size()) + " bytes follow the last chunk");
     return state;
 }
 

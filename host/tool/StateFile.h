@@ -54,7 +54,5 @@ void writeStateFile(const std::string& path, const std::vector<aaxhost::Chunk>& 
 // the chunks the tool knows ('elck' records, the 'All ' state blob) are checked, so that every
 // command that reads a state file accepts and refuses the same files.
 StateFile readStateFile(const std::string& path);
-// The same for the bytes of a state file read from `path`.
-StateFile parseStateFile(const std::vector<uint8_t>& bytes, const std::string& path);
 
 } // namespace aaxtool

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "JsonReport.h"
 #include "Progress.h"
+#include "TemporaryFolder.h"
 #include "TextEncoding.h"
 #include "ToolError.h"
 #include "ValidationChecks.h"
@@ -22,30 +23,6 @@ namespace aaxtool
 {
 namespace
 {
-
-class TemporaryFolder
-{
-public:
-    explicit TemporaryFolder(const std::string& stem)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw ToolError("cannot make a temporary folder in " +
-                            std::filesystem::temp_directory_path().string());
-        folder = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::string& path() const { return folder; }
-
-private:
-    std::string folder;
-};
 
 struct CheckOutcome
 {

@@ -178,7 +178,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    catchInterruptions();
+    InterruptionWatch watch;
     try
     {
         if (describeCommand->parsed())
@@ -199,8 +199,7 @@ int main(int argc, char** argv)
     catch (const std::exception& error)
     {
         // A message may quote a core's text.
-        std::cerr << "aaxhost: error: " << utf8Text(error.what()) << "\n";
-        return 1;
+        return reportError(utf8Text(error.what()), 1);
     }
     return 1;
 }

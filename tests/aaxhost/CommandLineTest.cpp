@@ -146,6 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BadLayout", {"render", "in.wav", "out.wav", "--layout", "surround"}, "unknown layout"},
         ErrorCase{"BadBlock", {"render", "in.wav", "out.wav", "--block", "0"}, "--block"},
         ErrorCase{"MissingMidi", {"render", "in.wav", "out.wav", "--midi", "missing.mid"}, "does not exist"},
+        ErrorCase{
+            "MidiIsAFolder", {"render", "in.wav", "out.wav", "--midi", "."}, "MIDI file .: it is a folder"},
+        ErrorCase{"StateIsAFolder", {"state", "show", "."}, "state file .: it is a folder"},
+        ErrorCase{"InputIsAFolder", {"render", ".", "out.wav"}, "audio file .: it is a folder"},
         ErrorCase{"UnreadableMidi",
                   {"render", "in.wav", "out.wav", "--midi", "text.txt"},
                   "not a standard MIDI file"},

@@ -11,16 +11,23 @@
 //                        that function pointer of the record is null
 //   nan-parameters, inf-parameters
 //                        getParameter answers NaN or +Inf
+//   hang=WHERE           never returns from one call: entry (main), resume (effMainsChanged 1),
+//                        process (processReplacing), get-chunk (effGetChunk; the core then keeps
+//                        its state in a bank chunk) or close (effClose). Entering the hang it
+//                        writes the process ID into the file OMBRETTE_HOSTILE_HANG_MARKER names.
 #include "core_host/VstOpcodes.h"
 #include "platform/Export.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -52,7 +59,32 @@ struct Hostility
     bool nullProcessReplacing = false;
     bool fixedAnswer = false;
     float answer = 0.0f; // what getParameter answers when fixedAnswer
+    std::string hang;    // where the core never returns, or empty
 };
+
+// Tells the waiting test which process hangs, then never returns.
+[[noreturn]] void hangHere()
+{
+    if (const char* marker = std::getenv("OMBRETTE_HOSTILE_HANG_MARKER"))
+    {
+        // Written aside and renamed, so that a reader never sees half of it.
+        const std::string partial = std::string(marker) + ".partial";
+        if (std::FILE* file = std::fopen(partial.c_str(), "w"))
+        {
+            std::fprintf(file, "%ld\n", static_cast<long>(getpid()));
+            std::fclose(file);
+            std::rename(partial.c_str(), marker);
+        }
+    }
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+void hangIf(const Hostility& hostility, const char* where)
+{
+    if (hostility.hang == where)
+        hangHere();
+}
 
 // One side of the rectangle from its length: from 0 where an int16 holds it, else from -32768.
 void side(VstInt16& low, VstInt16& high, long length)
@@ -112,6 +144,7 @@ const Behaviour kBehaviours[] = {
          h.fixedAnswer = true;
          h.answer = std::numeric_limits<float>::infinity();
      }},
+    {"hang", [](Hostility& h, const std::string& where) { h.hang = where; }},
 };
 
 Hostility hostilityFromEnvironment()
@@ -165,9 +198,17 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
     {
     case effClose:
     {
+        hangIf(core->hostility, "close");
         std::unique_ptr<HostileCore> closing(core); // the host's last call
         return 1;
     }
+    case effMainsChanged:
+        if (value != 0)
+            hangIf(core->hostility, "resume");
+        return 0;
+    case effGetChunk:
+        hangIf(core->hostility, "get-chunk");
+        return 0;
     case effSetProgram:
         if (value >= 0 && value < kPrograms)
             core->program = static_cast<int>(value);
@@ -242,6 +283,7 @@ void applyOutputFaults(HostileCore& core, float** outputs, VstInt32 frames)
 
 void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
 {
+    hangIf(static_cast<HostileCore*>(effect->object)->hostility, "process");
     for (int channel = 0; channel < 2; ++channel)
         std::memmove(outputs[channel], inputs[channel], sizeof(float) * static_cast<std::size_t>(frames));
     applyOutputFaults(*static_cast<HostileCore*>(effect->object), outputs, frames);
@@ -257,6 +299,7 @@ AEffect* hostileCoreMain(audioMasterCallback)
     HostileCore* core = owned.get();
     core->hostility = hostilityFromEnvironment();
     const Hostility& hostility = core->hostility;
+    hangIf(hostility, "entry");
     AEffect& effect = core->effect;
     effect.magic = 0x56737450;
     effect.dispatcher = hostility.nullDispatcher ? nullptr : &dispatch;
@@ -267,7 +310,8 @@ AEffect* hostileCoreMain(audioMasterCallback)
     effect.numParams = 1;
     effect.numInputs = 2;
     effect.numOutputs = 2;
-    effect.flags = effFlagsCanReplacing | (hostility.hasEditor ? effFlagsHasEditor : 0);
+    effect.flags = effFlagsCanReplacing | (hostility.hasEditor ? effFlagsHasEditor : 0) |
+                   (hostility.hang == "get-chunk" ? effFlagsProgramChunks : 0);
     if (hostility.nullDispatcher)
     {
         // No one can close a record without a dispatcher: the core keeps it until it is unloaded.

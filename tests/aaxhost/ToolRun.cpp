@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -72,20 +74,88 @@ std::vector<std::string> ToolFolder::leftovers() const
     return names;
 }
 
-ToolResult ToolFolder::run(const std::vector<std::string>& arguments, const std::string& prefix) const
+std::string ToolFolder::command(const std::vector<std::string>& arguments, const std::string& prefix,
+                                bool replaceShell) const
 {
     std::ostringstream command;
-    command << "cd " << quoted(root) << " && TMPDIR=" << quoted(path("tmp")) << " " << prefix << " "
-            << quoted(AAXHOST_TOOL);
+    command << "cd " << quoted(root) << " && export TMPDIR=" << quoted(path("tmp")) << " && "
+            << (replaceShell ? "exec " : "") << prefix << " " << quoted(AAXHOST_TOOL);
     for (const auto& argument : arguments)
         command << ' ' << quoted(argument);
     command << " >" << quoted(path("stdout")) << " 2>" << quoted(path("stderr")) << " </dev/null";
-    const int status = std::system(command.str().c_str());
+    return command.str();
+}
+
+ToolResult ToolFolder::run(const std::vector<std::string>& arguments, const std::string& prefix) const
+{
+    const int status = std::system(command(arguments, prefix, false).c_str());
     ToolResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = contents(path("stdout"));
     result.err = contents(path("stderr"));
     return result;
+}
+
+RunningTool ToolFolder::start(const std::vector<std::string>& arguments, const std::string& prefix) const
+{
+    // The shell replaces itself with the prefix's program or the tool, so the ID is theirs.
+    const std::string line = command(arguments, prefix, true);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return RunningTool(child, root);
+}
+
+RunningTool::RunningTool(pid_t pid, std::string root_) : process(pid), root(std::move(root_)) {}
+
+RunningTool::RunningTool(RunningTool&& other) noexcept
+    : process(other.process), status(other.status), ended(other.ended), root(std::move(other.root))
+{
+    other.process = -1;
+}
+
+RunningTool::~RunningTool()
+{
+    if (process > 0 && !ended)
+    {
+        kill(process, SIGKILL);
+        waitpid(process, &status, 0);
+    }
+}
+
+bool RunningTool::waitFor(double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!ended && process > 0)
+    {
+        if (waitpid(process, &status, WNOHANG) == process)
+            ended = true;
+        else if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ended;
+}
+
+ToolResult RunningTool::result() const
+{
+    ToolResult result;
+    result.exitCode = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = contents(fs::path(root) / "stdout");
+    result.err = contents(fs::path(root) / "stderr");
+    return result;
+}
+
+bool processGone(pid_t pid)
+{
+    const std::string stat = contents("/proc/" + std::to_string(pid) + "/stat");
+    // "PID (NAME) STATE ...": the name may hold spaces and parentheses.
+    const auto close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && stat.compare(close + 1, 3, " Z ") == 0);
 }
 
 std::string testCore()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct ToolResult
@@ -10,6 +11,32 @@ struct ToolResult
     int exitCode = -1;
     std::string out;
     std::string err;
+};
+
+// A tool run started in the background (ToolFolder::start), for the tests that stop or kill it.
+class RunningTool
+{
+public:
+    RunningTool(pid_t pid, std::string root);
+    // A run still going is killed (SIGKILL) and reaped.
+    ~RunningTool();
+    RunningTool(RunningTool&& other) noexcept;
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+    RunningTool& operator=(RunningTool&&) = delete;
+
+    // The process started: the tool itself, or the program of the prefix (xvfb-run).
+    pid_t pid() const { return process; }
+    // Waits for the run to end, at most `seconds`; false when it still runs.
+    bool waitFor(double seconds);
+    // Exit code and output streams, once the run ended.
+    ToolResult result() const;
+
+private:
+    pid_t process = -1;
+    int status = 0;
+    bool ended = false;
+    std::string root;
 };
 
 class ToolFolder
@@ -28,8 +55,13 @@ public:
     std::vector<std::string> leftovers() const;
 
     ToolResult run(const std::vector<std::string>& arguments, const std::string& prefix = "") const;
+    // Runs the tool like run(), without waiting for it.
+    RunningTool start(const std::vector<std::string>& arguments, const std::string& prefix = "") const;
 
 private:
+    std::string command(const std::vector<std::string>& arguments, const std::string& prefix,
+                        bool replaceShell) const;
+
     std::string root;
 };
 
@@ -45,5 +77,7 @@ std::string hostileCore();
 // A prefix that gives the tool an X display of its own (xvfb-run), else the tests' display;
 // `available` is false when there is neither.
 std::string displayPrefix(bool& available);
+// True when no process has this ID any more, or only its exit status is left (a zombie).
+bool processGone(pid_t pid);
 // The lines of a text, without the empty last one.
 std::vector<std::string> lines(const std::string& text);
