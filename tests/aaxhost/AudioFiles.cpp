@@ -1,5 +1,7 @@
 #include "AudioFiles.h"
 
+#include "demo_core/Signals.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -59,5 +61,14 @@ TestAudio readTestAudio(const std::string& path)
     for (std::size_t i = 0; i < static_cast<std::size_t>(info.frames); ++i)
         for (std::size_t c = 0; c < audio.channels.size(); ++c)
             audio.channels[c][i] = interleaved[i * audio.channels.size() + c];
+    return audio;
+}
+
+TestAudio sineAudio(int channels, double seconds)
+{
+    TestAudio audio;
+    for (int c = 0; c < channels; ++c)
+        audio.channels.push_back(
+            signals::sine(440.0, audio.sampleRate, static_cast<int>(seconds * audio.sampleRate), 0.5f));
     return audio;
 }

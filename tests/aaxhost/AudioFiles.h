@@ -14,3 +14,6 @@ struct TestAudio
 bool writeTestAudio(const std::string& path, const TestAudio& audio);
 // Empty channels when the file cannot be read.
 TestAudio readTestAudio(const std::string& path);
+
+// A 440 Hz sine at half scale on every channel, at 48 kHz.
+TestAudio sineAudio(int channels, double seconds);

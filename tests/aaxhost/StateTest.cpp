@@ -2,46 +2,19 @@
 // core never lets through.
 #include "AudioFiles.h"
 #include "ToolRun.h"
-#include "demo_core/Signals.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <iterator>
-
 namespace
 {
-
-constexpr int kRate = 48000;
-
-TestAudio sineInput(int channels, double seconds)
-{
-    TestAudio audio;
-    audio.sampleRate = kRate;
-    for (int c = 0; c < channels; ++c)
-        audio.channels.push_back(signals::sine(440.0, kRate, static_cast<int>(seconds * kRate), 0.5f));
-    return audio;
-}
-
-std::vector<uint8_t> bytesOf(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 class SavedState : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(2, 2.0)));
+        ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineAudio(2, 2.0)));
         ASSERT_EQ(folder.run({"generate", "--midi", "notes.mid", "--seconds", "2", "--note-every", "1.25"})
                       .exitCode,
                   0);
@@ -69,7 +42,7 @@ TEST_F(SavedState, RestoredIntoANewInstanceRendersBitIdentically)
     EXPECT_EQ(readTestAudio(folder.path("restored.wav")).channels, saved.channels);
     EXPECT_NE(readTestAudio(folder.path("plain.wav")).channels, saved.channels)
         << "the state changed the sound";
-    EXPECT_EQ(bytesOf(folder.path("restored.wav")), bytesOf(folder.path("saved.wav")))
+    EXPECT_EQ(fileBytes(folder.path("restored.wav")), fileBytes(folder.path("saved.wav")))
         << "equal files, byte for byte";
 }
 
@@ -125,14 +98,14 @@ class DamagedState : public SavedState, public testing::WithParamInterface<Damag
 TEST_P(DamagedState, IsRefusedWithOneMessageAndNoOutput)
 {
     const auto& d = GetParam();
-    auto bytes = bytesOf(folder.path("s.state"));
+    auto bytes = fileBytes(folder.path("s.state"));
     const long offset = d.offset >= 0 ? d.offset : static_cast<long>(bytes.size()) + d.offset;
     ASSERT_GT(static_cast<long>(bytes.size()), offset + static_cast<long>(d.bytes.size()));
     if (d.cut)
         bytes.resize(static_cast<std::size_t>(offset));
     else
         std::copy(d.bytes.begin(), d.bytes.end(), bytes.begin() + offset);
-    writeBytes(folder.path("bad.state"), bytes);
+    writeFileBytes(folder.path("bad.state"), bytes);
     const auto before = folder.files();
 
     const auto shown = folder.run({"state", "show", "bad.state"});
@@ -164,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SavedState, ShowRefusesControlsRecordsWithoutTheirHeader)
 {
-    auto bytes = bytesOf(folder.path("s.state"));
+    auto bytes = fileBytes(folder.path("s.state"));
     bytes[84] = 0x02;
-    writeBytes(folder.path("bad.state"), bytes);
+    writeFileBytes(folder.path("bad.state"), bytes);
     const auto shown = folder.run({"state", "show", "bad.state"});
     EXPECT_NE(shown.exitCode, 0);
     ASSERT_EQ(lines(shown.err).size(), 1u) << shown.err;
@@ -185,7 +158,7 @@ TEST(OtherCore, TestCoreRunsInATemporaryBundleThatIsRemovedAfterwards)
 
     // The test core never announces a display update; its state is a parameter dump, which
     // carries the values instead.
-    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(1, 0.5)));
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineAudio(1, 0.5)));
     const auto rendered = folder.run({"render", "in.wav", "out.wav", "--core", testCore(), "--program", "2",
                                       "--set", "0=0.25", "--set", "Param 3=0.75", "--save-state", "t.state"});
     ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
@@ -206,7 +179,7 @@ TEST(OtherCore, TestCoreRunsInATemporaryBundleThatIsRemovedAfterwards)
 TEST(OtherCore, ValuesTheCoreHoldsBackAreNamedInAWarning)
 {
     ToolFolder folder;
-    const auto input = sineInput(2, 0.5);
+    const auto input = sineAudio(2, 0.5);
     ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), input));
     const auto rendered =
         folder.run({"render", "in.wav", "out.wav", "--core", heldBackCore(), "--set", "Gain=0.5"});

@@ -4,40 +4,15 @@
 // message about it.
 #include "AudioFiles.h"
 #include "ToolRun.h"
-#include "demo_core/Signals.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace
 {
-
-constexpr int kRate = 48000;
-
-TestAudio sineInput(int channels, double seconds)
-{
-    TestAudio audio;
-    audio.sampleRate = kRate;
-    for (int c = 0; c < channels; ++c)
-        audio.channels.push_back(signals::sine(440.0, kRate, static_cast<int>(seconds * kRate), 0.5f));
-    return audio;
-}
-
-std::vector<uint8_t> bytesOf(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 bool contains(const std::string& text, const std::string& part)
 {
@@ -69,7 +44,7 @@ TEST(Programs, ACoreThatAnswersZeroForItsBankChunkStillShowsItsPrograms)
     const auto text = folder.run({"params", "--core", quietChunkCore()});
     EXPECT_TRUE(contains(text.out, "Programs (3, current 0; from the core")) << text.out;
 
-    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(2, 0.1)));
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineAudio(2, 0.1)));
     const auto beyond =
         folder.run({"render", "in.wav", "out.wav", "--core", quietChunkCore(), "--program", "3"});
     EXPECT_EQ(beyond.exitCode, 1);
@@ -90,7 +65,7 @@ TEST(Programs, ACoreThatAnswersZeroForItsBankChunkStillShowsItsPrograms)
 TEST(Settings, AValueThatNeverReachedTheCoreIsNeitherShownAsSetNorPassedUnderStrict)
 {
     ToolFolder folder;
-    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(2, 0.2)));
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineAudio(2, 0.2)));
 
     const auto warned =
         folder.run({"render", "in.wav", "out.wav", "--core", simpleCore(), "--set", "Gain=0.25"});
@@ -127,7 +102,7 @@ TEST(Settings, AValueThatNeverReachedTheCoreIsNeitherShownAsSetNorPassedUnderStr
 TEST(StateFileCore, AStateSavedOverAnotherCoreIsNamedAndRefusedUnderStrict)
 {
     ToolFolder folder;
-    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(2, 0.2)));
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineAudio(2, 0.2)));
     ASSERT_EQ(
         folder.run({"render", "in.wav", "a.wav", "--core", heldBackCore(), "--save-state", "held.state"})
             .exitCode,
@@ -161,10 +136,10 @@ TEST(StateFileCore, AStateSavedOverAnotherCoreIsNamedAndRefusedUnderStrict)
     EXPECT_EQ(folder.files(), before);
 
     // Version 1: no identity; the chunk count at 12, the chunks from 16.
-    auto bytes = bytesOf(folder.path("held.state"));
+    auto bytes = fileBytes(folder.path("held.state"));
     bytes.erase(bytes.begin() + 12, bytes.begin() + 20);
     bytes[8] = 1;
-    writeBytes(folder.path("old.state"), bytes);
+    writeFileBytes(folder.path("old.state"), bytes);
     const auto old = folder.run({"render", "in.wav", "f.wav", "--load-state", "old.state", "--strict"});
     EXPECT_EQ(old.exitCode, 0) << old.err;
     const auto oldShown = folder.run({"state", "show", "old.state", "--json"});
@@ -242,7 +217,7 @@ TEST_P(CoreFaults, TheRefusalNamesTheUsersFileAndTheReason)
     if (core.empty())
     {
         core = folder.path("core.so");
-        writeBytes(core, c.bytes);
+        writeFileBytes(core, c.bytes);
     }
     const auto result = folder.run({"params", "--core", core});
     EXPECT_EQ(result.exitCode, 1);
@@ -299,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, NegativeNumbersAreRefusedAndExtensionsAreCaseBlind)
 {
     ToolFolder folder;
-    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(1, 0.1)));
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineAudio(1, 0.1)));
     for (const auto& arguments : std::vector<std::vector<std::string>>{
              {"render", "in.wav", "out.wav", "--program", "-2"}, {"editor", "--seconds", "-1"}})
     {
@@ -322,7 +297,7 @@ TEST(CommandLine, NegativeNumbersAreRefusedAndExtensionsAreCaseBlind)
 TEST(JsonOutput, EveryOutputNamesTheToolAndKeepsEveryKeyInEveryCase)
 {
     ToolFolder folder;
-    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineInput(2, 0.1)));
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineAudio(2, 0.1)));
     ASSERT_EQ(folder.run({"render", "in.wav", "a.wav", "--save-state", "chunk.state"}).exitCode, 0);
     ASSERT_EQ(folder.run({"render", "in.wav", "b.wav", "--core", testCore(), "--save-state", "dump.state"})
                   .exitCode,

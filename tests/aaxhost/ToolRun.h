@@ -2,6 +2,7 @@
 // bundles land there) and keeps its exit code and both output streams.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -79,5 +80,8 @@ std::string hostileCore();
 std::string displayPrefix(bool& available);
 // True when no process has this ID any more, or only its exit status is left (a zombie).
 bool processGone(pid_t pid);
+// A file's bytes (none when it cannot be read), and a file written with these bytes.
+std::vector<uint8_t> fileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // The lines of a text, without the empty last one.
 std::vector<std::string> lines(const std::string& text);
