@@ -82,8 +82,10 @@ void CoreReader::loadBank(const std::vector<uint8_t>& chunk)
 {
     if (chunk.empty())
         return;
+    // A zero byte after the chunk: some cores read a text chunk as a C string (amsynth does).
     std::vector<uint8_t> copy(chunk);
-    dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data());
+    copy.push_back(0);
+    dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), copy.data());
 }
 
 int CoreReader::currentProgram()

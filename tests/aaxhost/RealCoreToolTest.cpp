@@ -4,6 +4,7 @@
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,29 @@ TEST(AmsynthTool, StateRestoredInANewProcessRendersBitIdentically)
         for (float sample : channel)
             peak = std::max(peak, std::fabs(sample));
     EXPECT_GT(peak, 0.01f) << "the notes sound";
+}
+
+// amsynth answers 0 to effSetChunk yet loads the bank: its programs are listed and counted as
+// amsynth counts them, and --program is checked against the same count.
+TEST(AmsynthTool, ProgramsAreCountedAsTheCoreCountsThem)
+{
+    if (!std::filesystem::exists(kAmsynth))
+        GTEST_SKIP() << kAmsynth << " is not installed";
+    ToolFolder folder;
+    const auto params = folder.run({"params", "--core", kAmsynth, "--json"});
+    ASSERT_EQ(params.exitCode, 0) << params.err;
+    const auto programs = nlohmann::json::parse(params.out)["programs"];
+    ASSERT_TRUE(programs["count"].is_number()) << programs["source"];
+    const int count = programs["count"];
+    EXPECT_GT(count, 0) << programs["source"];
+    EXPECT_EQ(programs["names"].size(), static_cast<std::size_t>(count));
+
+    ASSERT_EQ(folder.run({"generate", "--audio", "in.wav", "--seconds", "0.1"}).exitCode, 0);
+    const auto beyond =
+        folder.run({"render", "in.wav", "out.wav", "--core", kAmsynth, "--program", std::to_string(count)});
+    EXPECT_EQ(beyond.exitCode, 1);
+    EXPECT_NE(beyond.err.find("the core has " + std::to_string(count) + " programs"), std::string::npos)
+        << beyond.err;
 }
 
 // An unopened DPF core shows no texts and leaves the audio alone; the tool says so plainly.

@@ -49,15 +49,6 @@ TEST(Programs, ACoreThatAnswersZeroForItsBankChunkStillShowsItsPrograms)
         folder.run({"render", "in.wav", "out.wav", "--core", quietChunkCore(), "--program", "3"});
     EXPECT_EQ(beyond.exitCode, 1);
     EXPECT_TRUE(contains(beyond.err, "the core has 3 programs")) << beyond.err;
-
-    const std::string amsynth = "/usr/lib/vst/amsynth_vst.so";
-    if (!std::filesystem::exists(amsynth))
-        GTEST_SKIP() << amsynth << " is not installed";
-    const auto real = folder.run({"params", "--core", amsynth, "--json"});
-    ASSERT_EQ(real.exitCode, 0) << real.err;
-    const auto realPrograms = nlohmann::json::parse(real.out)["programs"];
-    EXPECT_GT(realPrograms["count"].get<int>(), 0) << realPrograms["source"];
-    EXPECT_EQ(realPrograms["names"].size(), realPrograms["count"].get<std::size_t>());
 }
 
 // A simple core (no chunks, no programs) never lets a host value through: the warning says why,
