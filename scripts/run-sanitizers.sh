@@ -47,5 +47,5 @@ if [ "$which" = all ] || [ "$which" = tsan ]; then
     cmake --build build-tsan -j"$jobs"
     echo "== ThreadSanitizer: threaded tests"
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
-        -R 'ConcurrencyStress|ProcessorReentrancy|PluginEndToEnd|HostileCore|CoreReportGate|InstanceChurn|FromSeveralThreads'
+        -R 'ConcurrencyStress|ProcessorReentrancy|PluginEndToEnd|HostileCore|CoreReportGate|InstanceChurn|FromSeveralThreads|StoppedRun'
 fi

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include "Interruption.h"
+#include "LockWithin.h"
 #include "ToolError.h"
 
 #include <poll.h>
@@ -78,7 +79,7 @@ constexpr std::chrono::milliseconds kReapWait{200};
 
 struct RunningChildren
 {
-    std::timed_mutex lock;
+    std::mutex lock;
     std::set<pid_t> groups;
 };
 
@@ -90,13 +91,13 @@ RunningChildren& runningChildren()
 
 void noteRunning(pid_t child)
 {
-    std::lock_guard<std::timed_mutex> hold(runningChildren().lock);
+    std::lock_guard<std::mutex> hold(runningChildren().lock);
     runningChildren().groups.insert(child);
 }
 
 void noteEnded(pid_t child)
 {
-    std::lock_guard<std::timed_mutex> hold(runningChildren().lock);
+    std::lock_guard<std::mutex> hold(runningChildren().lock);
     runningChildren().groups.erase(child);
 }
 
@@ -151,6 +152,10 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             _exit(127);
+        // The tool blocks SIGINT and SIGTERM for its watcher; a check starts with none blocked.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::dup2(out.writeEnd(), STDOUT_FILENO);
         ::dup2(err.writeEnd(), STDERR_FILENO);
         out.closeRead();
@@ -214,9 +219,9 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
 void killRunningChildren()
 {
     auto& running = runningChildren();
-    if (!running.lock.try_lock_for(kReapWait))
+    if (!lockWithin(running.lock, kReapWait))
         return;
-    std::lock_guard<std::timed_mutex> hold(running.lock, std::adopt_lock);
+    std::lock_guard<std::mutex> hold(running.lock, std::adopt_lock);
     for (const pid_t child : running.groups)
         ::kill(-child, SIGKILL);
     // Gone before their folders are removed; the main thread may reap one first.

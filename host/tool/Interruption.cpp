@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,9 +27,7 @@ constexpr std::chrono::milliseconds kLineWait{200};
 constexpr char kSignalled = 's';
 constexpr char kFinished = 'f';
 
-// Read by the signal handler: lock-free atomics, valid at any time.
 std::atomic<int> signalNumber{0};
-std::atomic<int> wakeFd{-1};
 // The tool's standard error as it was at the start (a capture may redirect descriptor 2).
 std::atomic<int> errorFd{STDERR_FILENO};
 
@@ -40,32 +39,16 @@ enum LineState : int
 };
 std::atomic<int> errorLine{LineFree};
 
-extern "C" void noteInterruption(int signal)
+// SIGINT and SIGTERM, which no thread of the tool takes as a signal: the watcher reads them from a
+// signalfd. A handler would run only when the kernel (or a sanitizer's runtime) finds the thread
+// ready for it, and a thread stuck in a blocking call may never be.
+sigset_t interruptions()
 {
-    const int savedErrno = errno;
-    int none = 0;
-    signalNumber.compare_exchange_strong(none, signal);
-    const int fd = wakeFd.load();
-    if (fd >= 0)
-    {
-        const char byte = kSignalled;
-        [[maybe_unused]] const ssize_t ignored = ::write(fd, &byte, 1);
-    }
-    errno = savedErrno;
-}
-
-void setHandler(void (*handler)(int))
-{
-    struct sigaction action
-    {
-    };
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    // Calls elsewhere in the process (the plug-in's, the core's) go on as if nothing happened;
-    // a call that blocks is the watcher's to end.
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
 }
 
 void writeAll(int fd, const std::string& text)
@@ -82,13 +65,26 @@ void writeAll(int fd, const std::string& text)
     }
 }
 
-// Waits for a byte on `fd` up to `timeout` (forever when negative); 0 when none came.
-char nextByte(int fd, std::chrono::milliseconds timeout)
+// Waits up to `timeout` (forever when negative) for a signal on `signals` (kSignalled, with the
+// first signal's number kept) or a byte on `wake`; 0 when neither came.
+char nextEvent(int signals, int wake, std::chrono::milliseconds timeout)
 {
-    pollfd wake{fd, POLLIN, 0};
-    const int ready = ::poll(&wake, 1, timeout.count() < 0 ? -1 : static_cast<int>(timeout.count()));
+    pollfd sources[2] = {{signals, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int ready = ::poll(sources, 2, timeout.count() < 0 ? -1 : static_cast<int>(timeout.count()));
+    if (ready <= 0)
+        return 0;
+    if ((sources[0].revents & POLLIN) != 0)
+    {
+        signalfd_siginfo info{};
+        if (::read(signals, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info)))
+        {
+            int none = 0;
+            signalNumber.compare_exchange_strong(none, static_cast<int>(info.ssi_signo));
+            return kSignalled;
+        }
+    }
     char byte = 0;
-    if (ready > 0 && ::read(fd, &byte, 1) == 1)
+    if ((sources[1].revents & POLLIN) != 0 && ::read(wake, &byte, 1) == 1)
         return byte;
     return 0;
 }
@@ -102,25 +98,29 @@ InterruptionWatch::InterruptionWatch()
         throw ToolError("cannot watch for interruptions: no pipe");
     wakeRead = ends[0];
     wakeWrite = ends[1];
-    // A flood of signals must not block the handler.
-    ::fcntl(wakeWrite, F_SETFL, ::fcntl(wakeWrite, F_GETFL) | O_NONBLOCK);
+    // Blocked before any other thread exists, so that every thread the tool, the plug-in or the
+    // core starts inherits the mask and the signals wait for the watcher alone.
+    const sigset_t set = interruptions();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    signals = ::signalfd(-1, &set, SFD_CLOEXEC);
+    if (signals < 0)
+        throw ToolError("cannot watch for interruptions: no signalfd");
     const int ownError = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     if (ownError >= 0)
         errorFd = ownError;
-    wakeFd = wakeWrite;
     watcher = std::thread([this] { watch(); });
-    setHandler(&noteInterruption);
 }
 
 InterruptionWatch::~InterruptionWatch()
 {
-    setHandler(SIG_DFL);
+    // The signals stay blocked: main() is about to return, and one that came after the watcher
+    // ended must not end the process by its default action instead of main's exit code.
     const char byte = kFinished;
     while (::write(wakeWrite, &byte, 1) < 0 && errno == EINTR)
     {
     }
     watcher.join();
-    wakeFd = -1;
+    ::close(signals);
     ::close(wakeRead);
     ::close(wakeWrite);
     const int ownError = errorFd.exchange(STDERR_FILENO);
@@ -132,7 +132,7 @@ void InterruptionWatch::watch()
 {
     for (;;)
     {
-        const char byte = nextByte(wakeRead, std::chrono::milliseconds(-1));
+        const char byte = nextEvent(signals, wakeRead, std::chrono::milliseconds(-1));
         if (byte == kFinished)
             return;
         if (byte == kSignalled)
@@ -145,7 +145,7 @@ void InterruptionWatch::watch()
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
-        const char byte = nextByte(wakeRead, left);
+        const char byte = nextEvent(signals, wakeRead, left);
         if (byte == kFinished)
             return;
         // A second signal ends the run at once.

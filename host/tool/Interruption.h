@@ -12,8 +12,9 @@
 namespace aaxtool
 {
 
-// Lives in main() around the commands: catches the signals from its construction on and restores
-// their default actions, and joins its watcher thread, before main() returns.
+// Lives in main() around the commands, made before any other thread: takes the signals from its
+// construction on (they stay blocked in every thread and reach only its watcher), and joins the
+// watcher before main() returns.
 class InterruptionWatch
 {
 public:
@@ -26,6 +27,7 @@ private:
     void watch();
     [[noreturn]] void endNow();
 
+    int signals = -1; // signalfd of SIGINT and SIGTERM
     int wakeRead = -1;
     int wakeWrite = -1;
     std::thread watcher;

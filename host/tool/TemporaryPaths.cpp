@@ -1,6 +1,7 @@
 #include "TemporaryPaths.h"
 
 #include "Interruption.h"
+#include "LockWithin.h"
 #include "ToolError.h"
 
 #include <chrono>
@@ -19,7 +20,7 @@ constexpr std::chrono::milliseconds kCommitWait{500};
 
 struct Registry
 {
-    std::recursive_timed_mutex lock;
+    std::recursive_mutex lock;
     std::set<std::string> paths;
     int commitHolds = 0; // nested holds of the thread that has the lock
 };
@@ -34,13 +35,13 @@ Registry& registry()
 
 void registerTemporaryPath(const std::string& path)
 {
-    std::lock_guard<std::recursive_timed_mutex> hold(registry().lock);
+    std::lock_guard<std::recursive_mutex> hold(registry().lock);
     registry().paths.insert(path);
 }
 
 void forgetTemporaryPath(const std::string& path)
 {
-    std::lock_guard<std::recursive_timed_mutex> hold(registry().lock);
+    std::lock_guard<std::recursive_mutex> hold(registry().lock);
     registry().paths.erase(path);
 }
 
@@ -75,7 +76,7 @@ void CommitHold::release()
 void removeTemporaryPathsForGood()
 {
     auto& shared = registry();
-    if (!shared.lock.try_lock_for(kCommitWait))
+    if (!lockWithin(shared.lock, kCommitWait))
         return;
     // Kept locked: the process ends right after this.
     for (const auto& path : shared.paths)
