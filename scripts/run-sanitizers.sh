@@ -30,14 +30,16 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
     # cores are Debian's, not built with the sanitizer, and what they keep is reported only after
     # they are unloaded, when their frames have no module left to name. Every other check stays on.
     third_party='Amsynth|Dpf|realcores'
-    # The hostile-core tests run without thread-local storage as a root: at their exit clang 14's
-    # LeakSanitizer reads stale dynamic-TLS entries and crashes ("Tracer caught signal 11") before
-    # it reports anything. Without that root the check is only stricter: nothing it finds is hidden.
-    hostile='^HostileCore[.]'
+    # The hostile-core tests and the aaxhost tool's tests (processes that load and unload the module
+    # and cores again and again) run without thread-local storage as a root: at their exit clang
+    # 14's LeakSanitizer reads stale dynamic-TLS entries and now and then crashes ("Tracer caught
+    # signal 11") before it reports anything. Without that root the check is only stricter: nothing
+    # it finds is hidden (lsan.supp names the one loader allocation it then cannot place).
+    unloading='^HostileCore[.]|^aaxhost[.]'
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-asan --output-on-failure -j"$jobs" \
-        -E "$third_party|$hostile"
+        -E "$third_party|$unloading"
     LSAN_OPTIONS="$LSAN_OPTIONS:use_tls=0" xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --test-dir build-asan --output-on-failure -j"$jobs" -R "$hostile"
+        ctest --test-dir build-asan --output-on-failure -j"$jobs" -R "$unloading" -E "$third_party"
     ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24" \
         ctest --test-dir build-asan --output-on-failure -j"$jobs" -R "$third_party"
 fi
