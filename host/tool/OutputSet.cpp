@@ -1,5 +1,6 @@
 #include "OutputSet.h"
 
+#include "TemporaryPaths.h"
 #include "ToolError.h"
 
 #include <atomic>
@@ -25,7 +26,9 @@ std::string backupPathFor(const std::string& destination)
         .string();
 }
 
-// Holds back the signals that end the tool while the set changes the destinations.
+// Holds back the signals that would end the tool by their default action while the set changes
+// the destinations (SIGINT and SIGTERM reach the interruption watcher, which waits for the commit
+// hold instead).
 class InterruptionsHeld
 {
 public:
@@ -82,6 +85,8 @@ OutputFile& OutputSet::add(const std::string& destination)
 
 void OutputSet::commit()
 {
+    // One hold for the whole set: an interruption finds every output in place or none.
+    const CommitHold together;
     const InterruptionsHeld held;
     std::vector<Step> steps;
     try

@@ -14,7 +14,6 @@
 #include "Renderer.h"
 #include "StateChunks.h"
 #include "StateFile.h"
-#include "TemporaryPaths.h"
 #include "TextEncoding.h"
 #include "ToolError.h"
 
@@ -251,9 +250,7 @@ int runRender(const RenderOptions& options)
             throw ToolError("cannot save the plug-in's state: " + status.message());
         writeStateFile(outputs.add(options.saveState).workPath(), savedChunks, *core);
     }
-    CommitHold together;
     outputs.commit();
-    together.release();
 
     // Said only of a core that was called with sound: a bypassed render passes the input by design,
     // and silence in and out says nothing of the core.
