@@ -1,10 +1,10 @@
 // aaxhost editor: the plug-in's editor in a native window, woken as a host's idle wakes it.
 #include "Commands.h"
-#include "CoreReader.h"
 #include "Interruption.h"
 #include "OutputFile.h"
 #include "PluginSession.h"
 #include "ToolError.h"
+#include "core_host/VstRecords.h"
 #include "x11/EditorWindow.h"
 
 #include <chrono>
@@ -65,7 +65,7 @@ int runEditor(const EditorOptions& options)
     auto window = EditorWindow::open(kInitialWidth, kInitialHeight, "LKH Ombrette");
     PluginSession session(options.plugin);
     auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
-    if ((CoreReader(session.location().corePath()).record().flags & effFlagsHasEditor) == 0)
+    if ((session.coreFacts().flags & effFlagsHasEditor) == 0)
         throw ToolError("the core has no editor (its record does not set the editor flag): there is nothing "
                         "to show");
     check(instance.openEditor(

@@ -54,10 +54,9 @@ StagedBundle::StagedBundle(const std::string& modulePath, const std::string& cor
     if (error)
         throw ToolError("cannot make a temporary bundle in " + root.path() + ": " + error.message());
     module = (folder / kModuleFileName).string();
-    core = (folder / kCoreFileName).string();
     fs::copy_file(modulePath, module, error);
     if (!error)
-        fs::copy_file(coreSource, core, error);
+        fs::copy_file(coreSource, folder / kCoreFileName, error);
     if (error)
         throw ToolError("cannot stage the core " + coreSource + " in a temporary bundle: " + error.message());
 }

@@ -34,12 +34,10 @@ public:
     StagedBundle(const std::string& modulePath, const std::string& coreSource);
 
     const std::string& modulePath() const { return module; }
-    const std::string& corePath() const { return core; }
 
 private:
     TemporaryFolder root;
     std::string module;
-    std::string core;
 };
 
 // The module to load and the core beside it, staged when a core was chosen.

@@ -117,7 +117,10 @@ void PluginSession::checkCoreRecord()
         StderrCapture quiet;
         try
         {
-            coreFault = CoreReader(where->corePath()).fault();
+            const CoreReader reader(where->corePath());
+            const AEffect& record = reader.record();
+            facts = {record.uniqueID, record.version, record.flags, record.numPrograms};
+            coreFault = reader.fault();
             quiet.finish();
         }
         catch (const ToolError& error)

@@ -5,6 +5,7 @@
 #include "PluginLocation.h"
 #include "host/Host.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,16 @@ enum class Layout
 };
 
 const char* layoutName(Layout layout);
+
+// What the core's record says of the core, as its entry gave it: read once, when the session
+// checks the record before its first instance.
+struct CoreFacts
+{
+    int32_t uniqueID = 0;
+    int32_t version = 0;
+    int32_t flags = 0;
+    int32_t programCount = 0;
+};
 
 class PluginSession
 {
@@ -40,6 +51,8 @@ public:
     // would call through it).
     aaxhost::Instance& createInstance(Layout layout, float sampleRate);
     aaxhost::Instance& instance();
+    // The core's record as checked for the first instance (createInstance() came first).
+    const CoreFacts& coreFacts() const { return facts; }
     // Releases an instance this session created; instance() then has none until the next one.
     void destroyInstance(aaxhost::Instance& instance);
 
@@ -60,6 +73,7 @@ private:
     aaxhost::Instance* current = nullptr;
     bool coreChecked = false;
     std::string coreFault;
+    CoreFacts facts;
     std::string coreLoadFault; // why the tool could not read the core itself
 };
 

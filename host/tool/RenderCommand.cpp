@@ -2,7 +2,6 @@
 #include "AudioFile.h"
 #include "AudioLevels.h"
 #include "Commands.h"
-#include "CoreReader.h"
 #include "DistinctFiles.h"
 #include "JsonReport.h"
 #include "MidiFile.h"
@@ -24,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace aaxtool
 {
@@ -181,19 +181,12 @@ int runRender(const RenderOptions& options)
     }
     // The core's own record: its identity goes with a saved state, its program count bounds
     // --program.
-    std::optional<CoreIdentity> core;
-    int corePrograms = 0;
-    if (options.program >= 0 || loaded || !options.saveState.empty())
-    {
-        const CoreReader reader(session.location().corePath());
-        core = CoreIdentity{reader.record().uniqueID, reader.record().version};
-        corePrograms = reader.programCount();
-    }
-    if (loaded && loaded->core && *loaded->core != *core)
+    const CoreIdentity core{session.coreFacts().uniqueID, session.coreFacts().version};
+    if (loaded && loaded->core && *loaded->core != core)
     {
         const std::string mismatch = "the state " + options.loadState + " was saved over the core with " +
                                      coreIdentityText(*loaded->core) + "; this core has " +
-                                     coreIdentityText(*core);
+                                     coreIdentityText(core);
         if (options.strict)
             throw ToolError(mismatch + " (--strict)");
         std::cerr << "aaxhost: warning: " << mismatch << "\n";
@@ -208,7 +201,7 @@ int runRender(const RenderOptions& options)
     }
     if (options.program >= 0)
     {
-        selectProgram(instance, options.program, corePrograms);
+        selectProgram(instance, options.program, session.coreFacts().programCount);
         if (announces)
             session.waitForResync(kLaterResyncSeconds);
     }
@@ -248,7 +241,7 @@ int runRender(const RenderOptions& options)
         const auto status = instance.saveChunks(savedChunks);
         if (!status)
             throw ToolError("cannot save the plug-in's state: " + status.message());
-        writeStateFile(outputs.add(options.saveState).workPath(), savedChunks, *core);
+        writeStateFile(outputs.add(options.saveState).workPath(), savedChunks, core);
     }
     outputs.commit();
 
