@@ -310,10 +310,10 @@ TEST(JsonOutput, EveryOutputNamesTheToolAndKeepsEveryKeyInEveryCase)
 
     const auto demoParams = parse({"params", "--json"}, "params");
     const auto simpleParams = parse({"params", "--json", "--core", simpleCore()}, "params");
-    const auto mverbParams = parse({"params", "--json", "--core", heldBackCore()}, "params");
+    const auto heldBackParams = parse({"params", "--json", "--core", heldBackCore()}, "params");
     EXPECT_EQ(keysOf(demoParams), keysOf(simpleParams));
     EXPECT_EQ(keysOf(demoParams["programs"]), keysOf(simpleParams["programs"]));
-    EXPECT_EQ(keysOf(demoParams["parameters"][0]), keysOf(mverbParams["parameters"][1]));
+    EXPECT_EQ(keysOf(demoParams["parameters"][0]), keysOf(heldBackParams["parameters"][1]));
 
     const auto chunkState = parse({"state", "show", "chunk.state", "--json"}, "state show");
     const auto dumpState =
