@@ -36,6 +36,8 @@ struct RenderOptions
     int program = -1;
     std::string midi;
     double tempo = 120.0;
+    bool tempoGiven = false; // --tempo overrides the MIDI file's tempo map
+    std::string automation;  // --automation FILE.json
     bool bypass = false;
     std::string loadState;
     std::string saveState;

@@ -15,6 +15,7 @@ namespace
 
 constexpr uint32_t kDefaultMicrosecondsPerQuarter = 500000; // 120 BPM
 constexpr uint16_t kWrittenTicksPerQuarter = 480;
+constexpr uint8_t kMaxDenominatorPower = 7; // 1/128
 // A whole song is some KiB as a standard MIDI file, the densest real ones (orchestral scores,
 // recorded controller sweeps) a few MiB; far beyond that it is no MIDI file the tool should read.
 constexpr std::uint64_t kMaxMidiFileBytes = 64 << 20;
@@ -90,8 +91,14 @@ int dataBytesOf(uint8_t status)
     return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
+struct Meter
+{
+    uint8_t numerator;
+    uint8_t denominatorPower;
+};
+
 void readTrack(Reader& track, std::vector<TickEvent>& events, std::map<uint64_t, uint32_t>& tempos,
-               const std::string& what)
+               std::map<uint64_t, Meter>& meters, const std::string& what)
 {
     uint64_t tick = 0;
     uint8_t running = 0;
@@ -111,7 +118,26 @@ void readTrack(Reader& track, std::vector<TickEvent>& events, std::map<uint64_t,
             const uint8_t type = track.byte();
             const uint32_t length = track.variableLength();
             if (type == 0x51 && length == 3)
-                tempos[tick] = track.bigEndian(3);
+            {
+                const uint32_t microseconds = track.bigEndian(3);
+                // No time at all per quarter note would put the rest of the song at one instant.
+                if (microseconds == 0)
+                    throw ToolError(what + ": the tempo event at tick " + std::to_string(tick) +
+                                    " sets 0 microseconds per quarter note");
+                tempos[tick] = microseconds;
+            }
+            else if (type == 0x58 && length >= 2)
+            {
+                const uint8_t numerator = track.byte();
+                const uint8_t power = track.byte();
+                track.skip(length - 2); // MIDI clocks per click, 32nds per quarter: not for a host
+                if (numerator == 0 || power > kMaxDenominatorPower)
+                    throw ToolError(what + ": the time signature at tick " + std::to_string(tick) + " is " +
+                                    std::to_string(numerator) + "/2^" + std::to_string(power) +
+                                    ", no meter (a numerator from 1, a denominator up to 1/" +
+                                    std::to_string(1 << kMaxDenominatorPower) + ")");
+                meters[tick] = {numerator, power};
+            }
             else
                 track.skip(length);
             if (type == 0x2F)
@@ -162,7 +188,7 @@ void putVariableLength(std::vector<uint8_t>& bytes, uint32_t value)
 
 } // namespace
 
-std::vector<MidiEvent> readMidiFile(const std::string& path)
+MidiSong readMidiSong(const std::string& path)
 {
     InputFile file(path, "MIDI file", kMaxMidiFileBytes);
     const std::string what = "the MIDI file " + path + " is not a standard MIDI file this tool reads";
@@ -190,6 +216,7 @@ std::vector<MidiEvent> readMidiFile(const std::string& path)
 
     std::vector<TickEvent> events;
     std::map<uint64_t, uint32_t> tempos;
+    std::map<uint64_t, Meter> meters;
     std::size_t position = header.at();
     for (uint32_t found = 0; found < trackCount && position + 8 <= bytes.size();)
     {
@@ -203,7 +230,7 @@ std::vector<MidiEvent> readMidiFile(const std::string& path)
         if (isTrack)
         {
             Reader track(bytes, begin, begin + length, what);
-            readTrack(track, events, tempos, what);
+            readTrack(track, events, tempos, meters, what);
             ++found;
         }
         position = begin + length;
@@ -213,35 +240,55 @@ std::vector<MidiEvent> readMidiFile(const std::string& path)
 
     // Ticks to seconds: SMPTE divisions count ticks per frame, otherwise ticks per quarter note
     // at the tempo in force.
+    MidiSong song;
+    song.hasTempos = !tempos.empty();
+    song.hasMeters = !meters.empty();
     const bool smpte = (division & 0x8000) != 0;
     const double smpteTicksPerSecond =
         smpte ? (256 - static_cast<double>(division >> 8)) * static_cast<double>(division & 0xFF) : 0.0;
-    std::vector<MidiEvent> result;
+    std::vector<TempoChange> tempoChanges;
+    std::vector<MeterChange> meterChanges;
+    if (smpte)
+    {
+        // Events stand in seconds; tempo events only say where the quarter notes fall.
+        double seconds = 0.0, quarters = 0.0, bpm = 60e6 / kDefaultMicrosecondsPerQuarter;
+        for (const auto& [tick, microseconds] : tempos)
+        {
+            const double at = static_cast<double>(tick) / smpteTicksPerSecond;
+            quarters += (at - seconds) * bpm / 60.0;
+            seconds = at;
+            bpm = 60e6 / microseconds;
+            tempoChanges.push_back({quarters, bpm});
+        }
+    }
+    else
+    {
+        for (const auto& [tick, microseconds] : tempos)
+            tempoChanges.push_back({static_cast<double>(tick) / division, 60e6 / microseconds});
+    }
+    const TempoMap tempoOnly(tempoChanges, {});
+    const auto quartersAtTick = [&](uint64_t tick)
+    {
+        return smpte ? tempoOnly.quartersAt(static_cast<double>(tick) / smpteTicksPerSecond)
+                     : static_cast<double>(tick) / division;
+    };
+    for (const auto& [tick, meter] : meters)
+        meterChanges.push_back({quartersAtTick(tick), meter.numerator, int32_t{1} << meter.denominatorPower});
+    song.tempoMap = TempoMap(std::move(tempoChanges), std::move(meterChanges));
+    song.events.reserve(events.size());
     for (const auto& item : events)
     {
         MidiEvent event = item.event;
-        if (smpte)
-        {
-            event.seconds = static_cast<double>(item.tick) / smpteTicksPerSecond;
-        }
-        else
-        {
-            double seconds = 0.0;
-            uint64_t lastTick = 0;
-            uint32_t tempo = kDefaultMicrosecondsPerQuarter;
-            for (const auto& [tick, microseconds] : tempos)
-            {
-                if (tick >= item.tick)
-                    break;
-                seconds += static_cast<double>(tick - lastTick) * tempo / 1e6 / division;
-                lastTick = tick;
-                tempo = microseconds;
-            }
-            event.seconds = seconds + static_cast<double>(item.tick - lastTick) * tempo / 1e6 / division;
-        }
-        result.push_back(event);
+        event.seconds = smpte ? static_cast<double>(item.tick) / smpteTicksPerSecond
+                              : song.tempoMap.secondsAt(static_cast<double>(item.tick) / division);
+        song.events.push_back(event);
     }
-    return result;
+    return song;
+}
+
+std::vector<MidiEvent> readMidiFile(const std::string& path)
+{
+    return readMidiSong(path).events;
 }
 
 std::vector<uint8_t> midiFileBytes(const std::vector<MidiNote>& notes, double tempo)

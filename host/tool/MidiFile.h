@@ -1,7 +1,10 @@
 // Standard MIDI files (formats 0 and 1): the channel messages of every track, merged in time
-// order and placed in seconds by the file's own tempo map (120 BPM until it sets one). Written
-// here because Debian's standard-MIDI-file libraries are unmaintained snapshots.
+// order and placed in seconds by the file's own tempo map (120 BPM until it sets one), and that
+// map with the file's meters for the transport. Written here because Debian's standard-MIDI-file
+// libraries are unmaintained snapshots.
 #pragma once
+
+#include "TempoMap.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +21,16 @@ struct MidiEvent
     uint32_t length = 0;
 };
 
+struct MidiSong
+{
+    std::vector<MidiEvent> events;
+    TempoMap tempoMap;      // 120 BPM and 4/4 where the file sets nothing
+    bool hasTempos = false; // the file has tempo events
+    bool hasMeters = false; // the file has time signatures
+};
+
 // Fails (ToolError) when the file is missing or not a standard MIDI file it can read.
+MidiSong readMidiSong(const std::string& path);
 std::vector<MidiEvent> readMidiFile(const std::string& path);
 
 struct MidiNote

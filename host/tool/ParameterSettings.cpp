@@ -23,27 +23,6 @@ std::string lower(std::string text)
     return text;
 }
 
-// "3: Stereo phase" -> "stereo phase".
-std::string bareName(const std::string& name)
-{
-    const auto colon = name.find(": ");
-    const bool prefixed = colon != std::string::npos && colon > 0 &&
-                          std::all_of(name.begin(), name.begin() + static_cast<long>(colon),
-                                      [](unsigned char c) { return std::isdigit(c) != 0; });
-    return lower(prefixed ? name.substr(colon + 2) : name);
-}
-
-const ParameterRow* findParameter(const std::vector<ParameterRow>& rows, const std::string& id)
-{
-    for (const auto& row : rows)
-        if (row.id == id)
-            return &row;
-    for (const auto& row : rows)
-        if (bareName(row.name) == lower(id) || lower(row.name) == lower(id))
-            return &row;
-    return nullptr;
-}
-
 bool parseNumber(const std::string& text, double& value)
 {
     if (text.empty())
@@ -51,24 +30,6 @@ bool parseNumber(const std::string& text, double& value)
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(value);
-}
-
-// The first of the 101 values 0.00 … 1.00 whose text is `wanted`, with or without its unit.
-bool valueOfText(AAX_IACFEffectParameters_V2& effect, const std::string& id, const std::string& wanted,
-                 double& value)
-{
-    const std::string key = lower(wanted);
-    for (int step = 0; step <= kTextSteps; ++step)
-    {
-        const double candidate = step / static_cast<double>(kTextSteps);
-        if (lower(valueText(effect, id, candidate)) == key ||
-            lower(valueText(effect, id, candidate, false)) == key)
-        {
-            value = candidate;
-            return true;
-        }
-    }
-    return false;
 }
 
 std::string idList(const std::vector<ParameterRow>& rows)
@@ -118,6 +79,43 @@ std::string applyThroughParameterDump(aaxhost::Instance& instance,
 }
 
 } // namespace
+
+std::string bareName(const std::string& name)
+{
+    const auto colon = name.find(": ");
+    const bool prefixed = colon != std::string::npos && colon > 0 &&
+                          std::all_of(name.begin(), name.begin() + static_cast<long>(colon),
+                                      [](unsigned char c) { return std::isdigit(c) != 0; });
+    return lower(prefixed ? name.substr(colon + 2) : name);
+}
+
+const ParameterRow* findParameter(const std::vector<ParameterRow>& rows, const std::string& id)
+{
+    for (const auto& row : rows)
+        if (row.id == id)
+            return &row;
+    for (const auto& row : rows)
+        if (bareName(row.name) == lower(id) || lower(row.name) == lower(id))
+            return &row;
+    return nullptr;
+}
+
+bool valueOfText(AAX_IACFEffectParameters_V2& effect, const std::string& id, const std::string& wanted,
+                 double& value)
+{
+    const std::string key = lower(wanted);
+    for (int step = 0; step <= kTextSteps; ++step)
+    {
+        const double candidate = step / static_cast<double>(kTextSteps);
+        if (lower(valueText(effect, id, candidate)) == key ||
+            lower(valueText(effect, id, candidate, false)) == key)
+        {
+            value = candidate;
+            return true;
+        }
+    }
+    return false;
+}
 
 std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& given,
                                             AAX_IACFEffectParameters_V2& effect)

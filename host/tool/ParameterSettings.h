@@ -29,6 +29,17 @@ struct ParameterSetting
 std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& given,
                                             AAX_IACFEffectParameters_V2& effect);
 
+// A parameter's name without its index prefix, in lower case: "3: Stereo phase" -> "stereo phase".
+std::string bareName(const std::string& name);
+
+// The row of a parameter ID ("0", "MasterBypassID") or name without its index prefix (case
+// ignored), or null.
+const ParameterRow* findParameter(const std::vector<ParameterRow>& rows, const std::string& id);
+
+// The first of the 101 values 0.00 … 1.00 whose text is `wanted`, with or without its unit.
+bool valueOfText(AAX_IACFEffectParameters_V2& effect, const std::string& id, const std::string& wanted,
+                 double& value);
+
 struct SettingsOutcome
 {
     std::vector<ParameterSetting> reached; // the values the core holds now

@@ -173,9 +173,11 @@ std::vector<std::vector<double>> gainEnvelope(const Audio& input, const Audio& o
     return gains;
 }
 
-void writePlot(const std::string& path, const Audio& input, const Audio& output, const std::string& title)
+void writePlot(const std::string& path, const Audio& input, const Audio& output, const std::string& title,
+               const std::vector<AutomationLane>& lanes)
 {
-    const int height = kTitleHeight + 3 * (kPanelHeight + kGap) + 24;
+    const int height =
+        kTitleHeight + 3 * (kPanelHeight + kGap) + 24 + static_cast<int>(automationLanesHeight(lanes.size()));
     std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, height));
     std::unique_ptr<cairo_t, CairoDeleter> context(cairo_create(surface.get()));
@@ -221,6 +223,7 @@ void writePlot(const std::string& path, const Audio& input, const Audio& output,
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
     cairo_move_to(cr, kLeft, gainPanel.top + kPanelHeight + 16);
     cairo_show_text(cr, axis);
+    drawAutomationLanes(cr, lanes, gainPanel.top + kPanelHeight + 16, kLeft, gainPanel.width());
 
     cairo_surface_flush(surface.get());
     if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)

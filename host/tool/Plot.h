@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AudioFile.h"
+#include "AutomationLane.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@ namespace aaxtool
 // holds NaN or Inf.
 std::vector<std::vector<double>> gainEnvelope(const Audio& input, const Audio& output, std::size_t window);
 
-// Writes `path` directly; callers write through an OutputFile.
-void writePlot(const std::string& path, const Audio& input, const Audio& output, const std::string& title);
+// Writes `path` directly; callers write through an OutputFile. `lanes` go under the panels.
+void writePlot(const std::string& path, const Audio& input, const Audio& output, const std::string& title,
+               const std::vector<AutomationLane>& lanes = {});
 
 } // namespace aaxtool

@@ -1,6 +1,7 @@
 // aaxhost render: an audio file through the plug-in, block by block, as a host plays it.
 #include "AudioFile.h"
 #include "AudioLevels.h"
+#include "Automation.h"
 #include "Commands.h"
 #include "DistinctFiles.h"
 #include "JsonReport.h"
@@ -63,6 +64,7 @@ void checkOptions(const RenderOptions& options)
     requireDistinctFiles(
         {{"IN", options.input},
          {"--midi", options.midi},
+         {"--automation", options.automation},
          {"--load-state", options.loadState},
          {"--core", options.plugin.core}},
         {{"OUT", options.output}, {"--plot", options.plot}, {"--save-state", options.saveState}});
@@ -146,6 +148,86 @@ std::string joinedIds(const std::vector<ParameterSetting>& settings, AAX_IACFEff
     return text;
 }
 
+// A parameter has one source of values over the render: a --set value would only hold until the
+// automation's first block.
+void refuseSetAndAutomation(const std::vector<ParameterSetting>& settings, const Automation& automation)
+{
+    for (const auto& setting : settings)
+        if (const auto* automated = automation.find(setting.id))
+            throw ToolError("--set '" + setting.given + "' and --automation " + automation.file() +
+                            " both give " + automated->name + " (" + automated->id +
+                            ") its value: the automation holds it from the first block, so give it in one "
+                            "of them");
+}
+
+std::string automatedNames(const Automation& automation)
+{
+    std::string names;
+    for (const auto& parameter : automation.parameters())
+        names += (names.empty() ? "" : ", ") + parameter.name + " (" + parameter.id + ")";
+    return names;
+}
+
+// Why some automated values did not reach the core, or nothing.
+std::string valuesNotTaken(const Automation& automation)
+{
+    std::string text;
+    for (const auto& parameter : automation.parameters())
+        if (parameter.changesNotTaken > 0)
+            text += (text.empty() ? "" : "; ") + parameter.name + " (" + parameter.id + ") did not take " +
+                    std::to_string(parameter.changesNotTaken) + " of the " +
+                    std::to_string(parameter.changesSent) + " automated values sent";
+    return text.empty() ? text : "the core did not take every automated value: " + text;
+}
+
+std::string automatedText(const AutomatedParameter& parameter)
+{
+    const auto count = parameter.keyframes.size();
+    return parameter.name + " (" + parameter.id + "): " + std::to_string(count) +
+           (count == 1 ? " keyframe, " : " keyframes, ") + std::to_string(parameter.changesSent) +
+           (parameter.changesSent == 1 ? " value change sent" : " value changes sent") +
+           (parameter.changesNotTaken > 0 ? " (" + std::to_string(parameter.changesNotTaken) + " not taken)"
+                                          : "");
+}
+
+nlohmann::json automatedJson(const Automation& automation)
+{
+    auto list = nlohmann::json::array();
+    for (const auto& parameter : automation.parameters())
+        list.push_back({{"id", parameter.id},
+                        {"name", parameter.name},
+                        {"keyframes", parameter.keyframes.size()},
+                        {"changesSent", parameter.changesSent},
+                        {"changesNotTaken", parameter.changesNotTaken}});
+    return list;
+}
+
+// " from the MIDI file's tempo map (3 tempos, meters 4/4, 3/4)".
+std::string tempoMapText(const TempoMap& map)
+{
+    std::string text = " at the start, from the MIDI file's tempo map (" +
+                       std::to_string(map.tempos().size()) +
+                       (map.tempos().size() == 1 ? " tempo" : " tempos");
+    for (std::size_t i = 0; i < map.meters().size(); ++i)
+        text += (i == 0 ? ", meters " : ", ") + std::to_string(map.meters()[i].numerator) + "/" +
+                std::to_string(map.meters()[i].denominator);
+    return text + ")";
+}
+
+nlohmann::json tempoMapJson(const TempoMap& map)
+{
+    nlohmann::json json{{"tempos", nlohmann::json::array()}, {"meters", nlohmann::json::array()}};
+    for (const auto& tempo : map.tempos())
+        json["tempos"].push_back(
+            {{"quarters", tempo.quarters}, {"seconds", map.secondsAt(tempo.quarters)}, {"bpm", tempo.bpm}});
+    for (const auto& meter : map.meters())
+        json["meters"].push_back({{"quarters", meter.quarters},
+                                  {"seconds", map.secondsAt(meter.quarters)},
+                                  {"numerator", meter.numerator},
+                                  {"denominator", meter.denominator}});
+    return json;
+}
+
 } // namespace
 
 int runRender(const RenderOptions& options)
@@ -158,8 +240,17 @@ int runRender(const RenderOptions& options)
     settings.layout = chooseLayout(options.layout, audio.channels.size());
     settings.blockSize = options.blockSize;
     settings.tempo = options.tempo;
+    settings.tempoMap = TempoMap(options.tempo);
+    bool tempoFromMidi = false;
     if (!options.midi.empty())
-        settings.midi = readMidiFile(options.midi);
+    {
+        // The transport follows the file's tempo map and meters; --tempo overrides its tempos.
+        MidiSong song = readMidiSong(options.midi);
+        settings.midi = std::move(song.events);
+        tempoFromMidi = song.hasTempos && !options.tempoGiven;
+        settings.tempoMap = tempoFromMidi ? song.tempoMap : song.tempoMap.withTempo(options.tempo);
+        settings.tempo = settings.tempoMap.at(0.0).bpm;
+    }
     std::optional<StateFile> loaded;
     if (!options.loadState.empty())
         loaded = readStateFile(options.loadState);
@@ -170,9 +261,15 @@ int runRender(const RenderOptions& options)
     auto& instance = session.createInstance(settings.layout, static_cast<float>(audio.sampleRate));
     auto& effect = *instance.effect();
     const auto wanted = parseSettings(options.settings, effect);
+    Automation automation;
+    if (!options.automation.empty())
+    {
+        automation = Automation(options.automation, effect, audio.sampleRate);
+        refuseSetAndAutomation(wanted, automation);
+    }
 
-    const bool changesState =
-        !wanted.empty() || options.program >= 0 || !options.loadState.empty() || !options.saveState.empty();
+    const bool changesState = !wanted.empty() || options.program >= 0 || !options.loadState.empty() ||
+                              !options.saveState.empty() || !automation.empty();
     bool announces = false;
     if (changesState)
     {
@@ -223,7 +320,23 @@ int runRender(const RenderOptions& options)
     effect.GetParameterNormalizedValue(kBypassID, &bypassValue);
     const bool bypassed = bypassValue >= 0.5;
 
+    if (!automation.empty() && !announces)
+    {
+        const std::string held = "the core never announced a display update, so the plug-in holds host "
+                                 "values back: the automation of " +
+                                 automatedNames(automation) + " does not reach the core";
+        if (options.strict)
+            throw ToolError(held + " (--strict)");
+        std::cerr << "aaxhost: warning: " << held << "\n";
+    }
+    if (!automation.empty())
+        settings.beforeBlock = [&](int64_t firstFrame, int64_t frames)
+        { automation.beforeBlock(effect, firstFrame, frames); };
+
     const auto result = render(instance, audio, settings, progress);
+    const std::string notTaken = announces ? valuesNotTaken(automation) : std::string();
+    if (!notTaken.empty() && options.strict)
+        throw ToolError(notTaken + " (--strict)");
 
     // Every output is written aside first; the set moves all of them into place, or none.
     OutputSet outputs;
@@ -233,7 +346,8 @@ int runRender(const RenderOptions& options)
         const std::string title = std::filesystem::path(options.input).filename().string() +
                                   " through LKH Ombrette (" + layoutName(settings.layout) +
                                   (bypassed ? ", bypassed" : "") + ")";
-        writePlot(outputs.add(options.plot).workPath(), result.input, result.output, title);
+        writePlot(outputs.add(options.plot).workPath(), result.input, result.output, title,
+                  automation.lanes(static_cast<int64_t>(audio.frames()), settings.blockSize));
     }
     if (!options.saveState.empty())
     {
@@ -251,6 +365,8 @@ int runRender(const RenderOptions& options)
     const AudioLevels in = measureLevels(result.input);
     const AudioLevels out = measureLevels(result.output);
     warnAboutOutput(out, options.output, audio.sampleRate);
+    if (!notTaken.empty())
+        std::cerr << "aaxhost: warning: " << notTaken << "\n";
     const std::size_t midiPastEnd = settings.midi.size() - result.midiEvents;
     const double seconds = audio.seconds();
     const double speed = result.wallSeconds > 0.0 ? seconds / result.wallSeconds : 0.0;
@@ -287,6 +403,10 @@ int runRender(const RenderOptions& options)
                            {"midiEvents", result.midiEvents},
                            {"midiEventsPastEnd", midiPastEnd},
                            {"tempo", settings.tempo},
+                           {"tempoFromMidi", tempoFromMidi},
+                           {"tempoMap", tempoMapJson(settings.tempoMap)},
+                           {"automation", pathOrNull(options.automation)},
+                           {"automated", automatedJson(automation)},
                            {"bypassed", bypassed},
                            {"program", valueOrNull(options.program >= 0, options.program)},
                            {"loadedState", pathOrNull(options.loadState)},
@@ -314,9 +434,9 @@ int runRender(const RenderOptions& options)
     }
     char line[256];
     std::cout << "Rendered " << options.input << " -> " << options.output << "\n";
-    std::snprintf(line, sizeof(line), "  Layout:      %s, %d Hz, blocks of %d, tempo %.1f BPM%s\n",
+    std::snprintf(line, sizeof(line), "  Layout:      %s, %d Hz, blocks of %d, tempo %.1f BPM%s%s\n",
                   layoutName(settings.layout), audio.sampleRate, settings.blockSize, settings.tempo,
-                  bypassed ? ", bypassed" : "");
+                  tempoFromMidi ? tempoMapText(settings.tempoMap).c_str() : "", bypassed ? ", bypassed" : "");
     std::cout << line;
     std::snprintf(line, sizeof(line), "  Duration:    %.3f s (%zu frames), %ld block%s", seconds,
                   audio.frames(), result.blocks, result.blocks == 1 ? "" : "s");
@@ -338,6 +458,8 @@ int runRender(const RenderOptions& options)
                       set.text.c_str());
         std::cout << line;
     }
+    for (const auto& parameter : automation.parameters())
+        std::cout << "  Automated:   " << automatedText(parameter) << "\n";
     if (untouched)
         std::cout
             << "  Note:        the core left the audio untouched: the output is the input as the plug-in "

@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "Interruption.h"
+#include "SongTransport.h"
 #include "ToolError.h"
 
 #include <chrono>
@@ -93,11 +94,10 @@ RenderResult render(aaxhost::Instance& instance, const Audio& audio, const Rende
         instance.setMidi(std::move(packets));
 
         auto transport = instance.transport()->state();
-        transport.playing = true;
-        transport.tempo = settings.tempo;
-        transport.samplePosition = start;
-        transport.tickPosition = ticksAt(start, audio.sampleRate, settings.tempo);
+        placeTransport(transport, settings.tempoMap, start, audio.sampleRate);
         instance.transport()->setState(transport);
+        if (settings.beforeBlock)
+            settings.beforeBlock(start, length);
 
         const auto status = instance.render(static_cast<int32_t>(blockSize));
         if (!status)

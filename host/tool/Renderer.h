@@ -10,7 +10,9 @@
 #include "MidiFile.h"
 #include "PluginSession.h"
 #include "Progress.h"
+#include "TempoMap.h"
 
+#include <functional>
 #include <vector>
 
 namespace aaxtool
@@ -22,6 +24,10 @@ struct RenderSettings
     int blockSize = 512;
     double tempo = 120.0;
     std::vector<MidiEvent> midi;
+    // Where the transport stands at each block's first frame.
+    TempoMap tempoMap{120.0};
+    // Called before each block with its first frame and its frames of audio (automation).
+    std::function<void(int64_t firstFrame, int64_t frames)> beforeBlock;
 };
 
 struct RenderResult

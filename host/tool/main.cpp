@@ -84,9 +84,16 @@ int main(int argc, char** argv)
         ->check(notNegative);
     renderCommand->add_option("--midi", render.midi, "Standard MIDI file played into the plug-in's MIDI node")
         ->type_name("FILE.mid");
+    auto* tempoOption =
+        renderCommand
+            ->add_option("--tempo", render.tempo,
+                         "Transport tempo in BPM, playing from the start (default: the --midi file's tempo "
+                         "map, else 120)")
+            ->type_name("BPM");
     renderCommand
-        ->add_option("--tempo", render.tempo, "Transport tempo in BPM, playing from the start (default 120)")
-        ->type_name("BPM");
+        ->add_option("--automation", render.automation,
+                     "Keyframes per parameter over time, sent before the blocks they fall in (JSON)")
+        ->type_name("FILE.json");
     renderCommand->add_flag("--bypass", render.bypass, "Render with the master bypass on");
     renderCommand->add_option("--load-state", render.loadState, "Restore a saved state first")
         ->type_name("FILE");
@@ -186,7 +193,10 @@ int main(int argc, char** argv)
         if (paramsCommand->parsed())
             return runParams(params);
         if (renderCommand->parsed())
+        {
+            render.tempoGiven = tempoOption->count() > 0;
             return runRender(render);
+        }
         if (showCommand->parsed())
             return runStateShow(stateShow);
         if (editorCommand->parsed())

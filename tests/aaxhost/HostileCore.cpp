@@ -11,6 +11,13 @@
 //                        that function pointer of the record is null
 //   nan-parameters, inf-parameters
 //                        getParameter answers NaN or +Inf
+//   report=FILE          writes what it is given into FILE, a line each: per block
+//                        "block FRAME TEMPO PPQ NUM/DEN FLAGS" (FRAME its first frame counted from
+//                        its first block, the rest the host's time info), per MIDI event
+//                        "event FRAME STATUS DATA1" (FRAME where it lands), per parameter value
+//                        "value FRAME VALUE" (set before the block from FRAME)
+//   announce             announces a display update (audioMasterUpdateDisplay) when resumed, so
+//                        the plug-in passes host values on
 //   hang=WHERE           never returns from one call: entry (main), resume (effMainsChanged 1),
 //                        process (processReplacing), get-chunk (effGetChunk; the core then keeps
 //                        its state in a bank chunk) or close (effClose). Entering the hang it
@@ -60,6 +67,8 @@ struct Hostility
     bool fixedAnswer = false;
     float answer = 0.0f; // what getParameter answers when fixedAnswer
     std::string hang;    // where the core never returns, or empty
+    std::string report;  // the file it writes what it is given into, or empty
+    bool announce = false;
 };
 
 // Tells the waiting test which process hangs, then never returns.
@@ -145,6 +154,8 @@ const Behaviour kBehaviours[] = {
          h.answer = std::numeric_limits<float>::infinity();
      }},
     {"hang", [](Hostility& h, const std::string& where) { h.hang = where; }},
+    {"report", [](Hostility& h, const std::string& file) { h.report = file; }},
+    {"announce", [](Hostility& h, const std::string&) { h.announce = true; }},
 };
 
 Hostility hostilityFromEnvironment()
@@ -175,12 +186,19 @@ Hostility hostilityFromEnvironment()
 
 constexpr int kPrograms = 2;
 
+struct FileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 struct HostileCore
 {
     AEffect effect{};
     Hostility hostility;
-    long long processedFrames = 0; // for nan-output and inf-output
-    bool valueSet = false;         // for nan-after-set
+    audioMasterCallback host = nullptr;
+    std::unique_ptr<std::FILE, FileCloser> report; // report=FILE
+    long long processedFrames = 0;                 // for nan-output and inf-output
+    bool valueSet = false;                         // for nan-after-set
     float turn[kPrograms] = {0.25f, 0.5f};
     int program = 0;
 };
@@ -204,7 +222,11 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
     }
     case effMainsChanged:
         if (value != 0)
+        {
             hangIf(core->hostility, "resume");
+            if (core->hostility.announce && core->host != nullptr)
+                core->host(effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
+        }
         return 0;
     case effGetChunk:
         hangIf(core->hostility, "get-chunk");
@@ -243,6 +265,21 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
     case effEditOpen:
     case effEditClose:
         return core->hostility.hasEditor ? 1 : 0;
+    case effProcessEvents:
+        if (core->report && ptr != nullptr)
+        {
+            const auto* events = static_cast<const VstEvents*>(ptr);
+            for (VstInt32 i = 0; i < events->numEvents; ++i)
+            {
+                const auto* event = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+                if (event->type == kVstMidiType)
+                    std::fprintf(core->report.get(), "event %lld %d %d\n",
+                                 core->processedFrames + event->deltaFrames,
+                                 static_cast<unsigned char>(event->midiData[0]),
+                                 static_cast<unsigned char>(event->midiData[1]));
+            }
+        }
+        return 1;
     default:
         return 0;
     }
@@ -252,6 +289,9 @@ void setParameter(AEffect* effect, VstInt32 index, float value)
 {
     auto* core = static_cast<HostileCore*>(effect->object);
     core->valueSet = true;
+    if (core->report)
+        std::fprintf(core->report.get(), "value %lld %.9g\n", core->processedFrames,
+                     static_cast<double>(value));
     if (index == 0)
         core->turn[core->program] = value;
 }
@@ -283,7 +323,17 @@ void applyOutputFaults(HostileCore& core, float** outputs, VstInt32 frames)
 
 void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
 {
-    hangIf(static_cast<HostileCore*>(effect->object)->hostility, "process");
+    auto* core = static_cast<HostileCore*>(effect->object);
+    hangIf(core->hostility, "process");
+    if (core->report)
+    {
+        const auto* time =
+            reinterpret_cast<const VstTimeInfo*>(core->host(effect, audioMasterGetTime, 0, 0, nullptr, 0.0f));
+        if (time != nullptr)
+            std::fprintf(core->report.get(), "block %lld %.9g %.9g %d/%d %d\n", core->processedFrames,
+                         time->tempo, time->ppqPos, time->timeSigNumerator, time->timeSigDenominator,
+                         time->flags);
+    }
     for (int channel = 0; channel < 2; ++channel)
         std::memmove(outputs[channel], inputs[channel], sizeof(float) * static_cast<std::size_t>(frames));
     applyOutputFaults(*static_cast<HostileCore*>(effect->object), outputs, frames);
@@ -293,11 +343,14 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
 
 OMBRETTE_EXPORT AEffect* hostileCoreMain(audioMasterCallback host) __asm__("main");
 
-AEffect* hostileCoreMain(audioMasterCallback)
+AEffect* hostileCoreMain(audioMasterCallback host)
 {
     auto owned = std::make_unique<HostileCore>();
     HostileCore* core = owned.get();
     core->hostility = hostilityFromEnvironment();
+    core->host = host;
+    if (!core->hostility.report.empty())
+        core->report.reset(std::fopen(core->hostility.report.c_str(), "w"));
     const Hostility& hostility = core->hostility;
     hangIf(hostility, "entry");
     AEffect& effect = core->effect;
