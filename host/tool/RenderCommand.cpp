@@ -208,9 +208,12 @@ std::string tempoMapText(const TempoMap& map)
     std::string text = " at the start, from the MIDI file's tempo map (" +
                        std::to_string(map.tempos().size()) +
                        (map.tempos().size() == 1 ? " tempo" : " tempos");
-    for (std::size_t i = 0; i < map.meters().size(); ++i)
+    constexpr std::size_t kMetersShown = 4; // --json lists them all
+    for (std::size_t i = 0; i < map.meters().size() && i < kMetersShown; ++i)
         text += (i == 0 ? ", meters " : ", ") + std::to_string(map.meters()[i].numerator) + "/" +
                 std::to_string(map.meters()[i].denominator);
+    if (map.meters().size() > kMetersShown)
+        text += " and " + std::to_string(map.meters().size() - kMetersShown) + " more";
     return text + ")";
 }
 
@@ -266,6 +269,9 @@ int runRender(const RenderOptions& options)
     {
         automation = Automation(options.automation, effect, audio.sampleRate);
         refuseSetAndAutomation(wanted, automation);
+        if (options.bypass && automation.find(kBypassID) != nullptr)
+            throw ToolError("--bypass and --automation " + options.automation +
+                            " both give the master bypass its value: give it in one of them");
     }
 
     const bool changesState = !wanted.empty() || options.program >= 0 || !options.loadState.empty() ||

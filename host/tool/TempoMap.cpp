@@ -47,6 +47,21 @@ void TempoMap::build()
         const double seconds = last.seconds + (change.quarters - last.quarters) * 60.0 / last.bpm;
         segments.push_back({change.quarters, seconds, change.bpm});
     }
+
+    // Bars: each meter starts a bar where it stands; a meter that comes in the middle of a bar
+    // cuts that bar short.
+    meterBars.clear();
+    double meterStart = 0.0;
+    double barQuarters = 4.0;
+    int64_t bar = 1;
+    for (const auto& meter : meterChanges)
+    {
+        if (meter.quarters > meterStart)
+            bar += static_cast<int64_t>(std::ceil((meter.quarters - meterStart) / barQuarters - 1e-9));
+        meterStart = meter.quarters;
+        barQuarters = meter.numerator * 4.0 / meter.denominator;
+        meterBars.push_back(bar);
+    }
 }
 
 double TempoMap::secondsAt(double quarters) const
@@ -74,21 +89,18 @@ SongPosition TempoMap::at(double seconds) const
     position.bpm = segment.bpm;
     position.quarters = segment.quarters + (seconds - segment.seconds) * segment.bpm / 60.0;
 
-    // Bars: each meter starts a bar where it stands; a meter that comes in the middle of a bar
-    // cuts that bar short.
     double meterStart = 0.0;
     int32_t numerator = 4, denominator = 4;
     int64_t bar = 1;
-    for (const auto& meter : meterChanges)
+    const auto meter = std::upper_bound(meterChanges.begin(), meterChanges.end(), position.quarters,
+                                        [](double q, const MeterChange& m) { return q < m.quarters; });
+    if (meter != meterChanges.begin())
     {
-        if (meter.quarters > position.quarters)
-            break;
-        const double barQuarters = numerator * 4.0 / denominator;
-        if (meter.quarters > meterStart)
-            bar += static_cast<int64_t>(std::ceil((meter.quarters - meterStart) / barQuarters - 1e-9));
-        meterStart = meter.quarters;
-        numerator = meter.numerator;
-        denominator = meter.denominator;
+        const auto index = static_cast<std::size_t>(std::distance(meterChanges.begin(), meter) - 1);
+        meterStart = meterChanges[index].quarters;
+        numerator = meterChanges[index].numerator;
+        denominator = meterChanges[index].denominator;
+        bar = meterBars[index];
     }
     const double beatQuarters = 4.0 / denominator;
     const double barQuarters = numerator * beatQuarters;

@@ -68,7 +68,8 @@ private:
 
     std::vector<TempoChange> tempoChanges;
     std::vector<MeterChange> meterChanges;
-    std::vector<Segment> segments; // from each tempo change on, with the seconds where it starts
+    std::vector<Segment> segments;  // from each tempo change on, with the seconds where it starts
+    std::vector<int64_t> meterBars; // the bar each meter starts
 };
 
 } // namespace aaxtool

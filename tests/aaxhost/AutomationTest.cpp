@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -232,8 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "parameter 'Depth', keyframe 0: unknown key 'tme'"}),
     [](const testing::TestParamInfo<BadFile>& info) { return info.param.name; });
 
-// --set and --automation on one parameter would fight over it: refused, before anything is
-// rendered. On different parameters they work together.
+// --set (or --bypass) and --automation on one parameter would fight over it: refused, before
+// anything is rendered. On different parameters they work together.
 TEST(Automation, SetAndAutomationOfOneParameterAreRefused)
 {
     ToolFolder folder;
@@ -247,6 +248,13 @@ TEST(Automation, SetAndAutomationOfOneParameterAreRefused)
                       "value"),
         std::string::npos)
         << both.err;
+    writeText(folder.path("bypass.json"), R"({"parameters": {"MasterBypassID": [{"time": 0, "value": 0}]}})");
+    const auto bypass =
+        folder.run({"render", "in.wav", "out.wav", "--bypass", "--automation", "bypass.json"});
+    EXPECT_EQ(bypass.exitCode, 1);
+    EXPECT_NE(bypass.err.find("--bypass and --automation bypass.json both give the master bypass its value"),
+              std::string::npos)
+        << bypass.err;
     const auto apart =
         folder.run({"render", "in.wav", "out.wav", "--set", "Rate=1", "--automation", "auto.json"});
     EXPECT_EQ(apart.exitCode, 0) << apart.err;
@@ -269,4 +277,38 @@ TEST(Automation, PlotHasALanePerAutomatedParameter)
     const int plain = pngHeight(folder.path("plain.png"));
     ASSERT_GT(plain, 0);
     EXPECT_EQ(pngHeight(folder.path("lanes.png")), plain + 2 * 100);
+}
+
+// amsynth never announces a display update, so the plug-in holds host automation back from it as
+// from the held-back test core: the render goes on, says so, and sounds as without automation.
+TEST(Automation, AmsynthIsNamedAsHeldBack)
+{
+    constexpr const char* kAmsynth = "/usr/lib/vst/amsynth_vst.so";
+    if (!std::filesystem::exists(kAmsynth))
+        GTEST_SKIP() << kAmsynth << " is not installed";
+    ToolFolder folder;
+    ASSERT_EQ(folder
+                  .run({"generate", "--audio", "silence.wav", "--amplitude", "0", "--seconds", "1", "--midi",
+                        "notes.mid"})
+                  .exitCode,
+              0);
+    writeText(folder.path("vol.json"), R"({"parameters": {"master_vol": [{"time": 0, "value": 0.67},
+        {"time": 0.5, "value": 0}]}})");
+    const std::vector<std::string> common{"silence.wav", "--core",   kAmsynth, "--midi",
+                                          "notes.mid",   "--layout", "stereo"};
+    auto arguments = [&](const std::string& output, std::vector<std::string> extra)
+    {
+        std::vector<std::string> all{"render", common[0], output};
+        all.insert(all.end(), common.begin() + 1, common.end());
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    const auto automated = folder.run(arguments("automated.wav", {"--automation", "vol.json"}));
+    ASSERT_EQ(automated.exitCode, 0) << automated.err;
+    EXPECT_NE(automated.err.find("the automation of master_vol (14) does not reach the core"),
+              std::string::npos)
+        << automated.err;
+    ASSERT_EQ(folder.run(arguments("plain.wav", {})).exitCode, 0);
+    EXPECT_TRUE(readTestAudio(folder.path("automated.wav")).channels ==
+                readTestAudio(folder.path("plain.wav")).channels);
 }

@@ -5,6 +5,7 @@
 #include "host/tool/TempoMap.h"
 #include "AudioFiles.h"
 #include "ToolRun.h"
+#include "demo_core/Signals.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -243,6 +244,34 @@ TEST(Transport, ImpossibleTempoOrMeterIsRefused)
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
+}
+
+// The demo core's Sync mode runs one cycle per quarter note: 2 Hz while the file plays at 120 BPM,
+// 1 Hz from its change to 60 BPM at quarter note 4 (2 s) on.
+TEST(Transport, DemoCoreSyncFollowsTheTempoChange)
+{
+    ToolFolder folder;
+    TestAudio input;
+    input.sampleRate = kRate;
+    input.channels.push_back(signals::sine(440.0, kRate, 4 * kRate, 0.5f));
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), input));
+    writeFileBytes(folder.path("song.mid"), midiFile({{0, tempo(120)}, {4 * kTicksPerQuarter, tempo(60)}}));
+    const auto result = folder.run({"render", "in.wav", "out.wav", "--midi", "song.mid", "--set", "Sync=On",
+                                    "--set", "Division=1/4", "--set", "Depth=1"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto out = readTestAudio(folder.path("out.wav"));
+    ASSERT_FALSE(out.channels.empty());
+    constexpr int kWindow = 480;
+    const auto& left = out.channels[0];
+    const auto part = [&](double from, double to)
+    {
+        const std::vector<float> samples(left.begin() + static_cast<long>(from * kRate),
+                                         left.begin() + static_cast<long>(to * kRate));
+        return signals::measure(signals::envelope(samples, kWindow), static_cast<double>(kRate) / kWindow)
+            .rateHz;
+    };
+    EXPECT_NEAR(part(0.0, 2.0), 2.0, 0.1);
+    EXPECT_NEAR(part(2.0, 4.0), 1.0, 0.05);
 }
 
 // Bars and beats: a meter starts a bar where it stands, also in the middle of one.
