@@ -1,6 +1,6 @@
 // Renders audio through an instance block by block, as a host does: the input channels of the
 // layout, cleared output buffers, the block's MIDI packets, the transport playing from the start
-// at a fixed tempo, then the host's render call (coefficients first, which posts the bypass).
+// along the tempo map, then the host's render call (coefficients first, which posts the bypass).
 // Every block has the same length: a host plays in fixed blocks, and a block of another length
 // makes the plug-in prepare its core again. The last block is filled up with silence, and the
 // output is cut back to the input's length.
