@@ -63,6 +63,8 @@ RenderResult render(aaxhost::Instance& instance, const Audio& audio, const Rende
     for (int64_t start = 0; start < frames; start += blockSize)
     {
         stopIfInterrupted();
+        if (settings.beforeBlock)
+            settings.beforeBlock(result.blocks);
         // The input's frames in this block; the rest of the last block is silence.
         const int64_t length = std::min<int64_t>(blockSize, frames - start);
         const auto count = static_cast<std::size_t>(length);

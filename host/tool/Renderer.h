@@ -11,6 +11,7 @@
 #include "PluginSession.h"
 #include "Progress.h"
 
+#include <functional>
 #include <vector>
 
 namespace aaxtool
@@ -22,6 +23,9 @@ struct RenderSettings
     int blockSize = 512;
     double tempo = 120.0;
     std::vector<MidiEvent> midi;
+    // Called before each block is rendered, with the block's number (the validator changes
+    // parameters or the state there).
+    std::function<void(long block)> beforeBlock;
 };
 
 struct RenderResult

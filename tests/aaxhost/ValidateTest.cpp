@@ -76,9 +76,10 @@ TEST(Validate, TableAndExitCodeForAThirdPartyCore)
     const auto result = folder.run({"validate", "--core", mverb}, "env -u DISPLAY");
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const auto text = lines(result.out);
-    ASSERT_EQ(text.size(), 12u) << result.out;
+    ASSERT_EQ(text.size(), 13u) << result.out;
     EXPECT_EQ(text[0], "Validating " + mverb);
-    EXPECT_NE(text[4].find("WARN"), std::string::npos) << "no display texts: " << text[4];
+    EXPECT_EQ(text[1], "Seed 1, strictness level 5");
+    EXPECT_NE(text[5].find("WARN"), std::string::npos) << "no display texts: " << text[5];
     EXPECT_EQ(text.back(), "Validation passed.");
 }
 
