@@ -237,7 +237,9 @@ CheckResult midRenderStateCheck(const CheckContext& context)
     const std::string bad = badOutput(context, "output", result);
     if (!bad.empty())
         return fail(detail.str() + "; " + bad + " in the output");
-    return pass(detail.str());
+    if (changed == 0 && !ids.empty())
+        return warn(detail.str() + "; " + kNoResync + ", so the values coming back were not compared");
+    return pass(detail.str() + "; every value came back");
 }
 
 CheckResult rateBlockChangesCheck(const CheckContext& context)
