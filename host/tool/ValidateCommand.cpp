@@ -375,14 +375,14 @@ int runOneCheck(const ValidateOptions& options, const CheckContext& context, con
 
 } // namespace
 
-int runValidate(const ValidateOptions& options_)
+int runValidate(const ValidateOptions& given)
 {
-    if (options_.list)
+    if (given.list)
     {
         std::cout << checkListText();
         return 0;
     }
-    ValidateOptions options = options_;
+    ValidateOptions options = given;
     if (!(options.timeout > 0.0))
         throw ToolError("--timeout must be a positive number of seconds");
     if (options.randomise)
@@ -471,7 +471,7 @@ int runValidate(const ValidateOptions& options_)
     };
 
     // A core that hangs or crashes while it loads costs one time limit: the entry check runs first
-    // (reported when chosen, or when the core did not load), and the rest are then not run.
+    // (reported when chosen, or when it failed), and after a hang or crash the rest are not run.
     std::string notLoaded;
     bool entryChosen = false;
     for (const auto& info : chosen)
@@ -491,12 +491,15 @@ int runValidate(const ValidateOptions& options_)
                 bool answered = false;
                 CheckOutcome outcome = runOne(entry, 1, answered);
                 run.identity = coreIdentityOf(outcome.result);
+                // A core that does not load, or that the plug-in cannot use, is reported even
+                // when entry was not chosen: the checks that need it would only skip.
+                const bool failed = outcome.result.status == CheckStatus::Fail;
                 if (!answered)
-                {
                     notLoaded = outcome.result.detail;
+                if (failed)
                     keep(std::move(outcome));
+                if (!notLoaded.empty())
                     break;
-                }
             }
             bool answered = false;
             CheckOutcome outcome = runOne(info, repetition, answered);

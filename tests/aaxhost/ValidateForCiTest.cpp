@@ -224,6 +224,25 @@ INSTANTIATE_TEST_SUITE_P(
                     HangCase{"Repeated", {"--only", "counts", "--repeat", "3"}, 4}),
     [](const testing::TestParamInfo<HangCase>& info) { return std::string(info.param.name); });
 
+// A core the plug-in cannot use fails entry, which is then reported also when it was not chosen:
+// the chosen checks only skip, and the run must not pass for that.
+TEST(ValidateLoadTest, ACoreThePlugInCannotUseFailsWithEntryNotChosen)
+{
+    ToolFolder folder;
+    const auto result = folder.run({"validate", "--core", hostileCore(), "--only", "render", "--json"},
+                                   hostileEnvironment("null-process-replacing"));
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    const auto report = reportOf(result);
+    EXPECT_EQ(checkNames(report), (std::vector<std::string>{"entry", "render"})) << result.out;
+    if (checkNames(report).size() == 2)
+    {
+        EXPECT_EQ(report["checks"][0]["result"], "FAIL");
+        EXPECT_EQ(report["checks"][1]["result"], "SKIP");
+        EXPECT_NE(report["checks"][1]["detail"].get<std::string>().find("no processReplacing"),
+                  std::string::npos);
+    }
+}
+
 // One run over a core that crashes in processReplacing and hangs in effSetChunk, reported three
 // ways: the JUnit file as CI servers read it (parsed here), the JSON totals, and a log per check.
 // The core's file name holds XML's special characters, which the report must escape.
@@ -232,7 +251,7 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
     ToolFolder folder;
     const std::string core = folder.path("a<b>&\"c'.so");
     fs::copy_file(faultyCore(), core);
-    const auto result = folder.run({"validate", "--core", core, "--timeout", "3", "--json", "--junit",
+    const auto result = folder.run({"validate", "--core", core, "--timeout", "5", "--json", "--junit",
                                     folder.path("report.xml"), "--output-dir", folder.path("logs")},
                                    "env -u DISPLAY");
     EXPECT_EQ(result.exitCode, 1) << result.err;
@@ -278,7 +297,7 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
         }
         if (name == "state")
         {
-            EXPECT_NE(attribute(failures[0], "message").find("hung: no answer within 3 s"),
+            EXPECT_NE(attribute(failures[0], "message").find("hung: no answer within 5 s"),
                       std::string::npos);
         }
         // Each check's log, also for those that passed.
