@@ -385,6 +385,8 @@ int runValidate(const ValidateOptions& given)
     ValidateOptions options = given;
     if (!(options.timeout > 0.0))
         throw ToolError("--timeout must be a positive number of seconds");
+    if (options.sampleRates.empty() || options.blockSizes.empty())
+        throw ToolError("--sample-rates and --block-sizes need at least one value each");
     if (options.randomise)
         options.seed = std::random_device{}();
     requireDistinctFiles({{"--core", options.plugin.core}}, {{"--junit", options.junit}});

@@ -245,11 +245,12 @@ TEST(ValidateLoadTest, ACoreThePlugInCannotUseFailsWithEntryNotChosen)
 
 // One run over a core that crashes in processReplacing and hangs in effSetChunk, reported three
 // ways: the JUnit file as CI servers read it (parsed here), the JSON totals, and a log per check.
-// The core's file name holds XML's special characters, which the report must escape.
+// The core's file name holds XML's special characters, which the report must escape, and a control
+// character, which XML cannot hold even escaped.
 TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
 {
     ToolFolder folder;
-    const std::string core = folder.path("a<b>&\"c'.so");
+    const std::string core = folder.path("a<b>&\"c'\x01.so");
     fs::copy_file(faultyCore(), core);
     const auto result = folder.run({"validate", "--core", core, "--timeout", "5", "--json", "--junit",
                                     folder.path("report.xml"), "--output-dir", folder.path("logs")},
@@ -271,7 +272,7 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
     const auto suites = children(root, "testsuite");
     ASSERT_EQ(suites.size(), 1u);
     xmlNode* suite = suites[0];
-    EXPECT_EQ(attribute(suite, "name"), "aaxhost validate " + core);
+    EXPECT_EQ(attribute(suite, "name"), "aaxhost validate " + folder.path("a<b>&\"c'\xEF\xBF\xBD.so"));
     for (const char* node : {"tests", "failures", "errors", "skipped"})
         EXPECT_EQ(attribute(suite, node), attribute(root, node)) << node;
     EXPECT_EQ(attribute(suite, "tests"), "9");
@@ -354,12 +355,15 @@ TEST(ValidateStrict, SoundCoresPassTheHarshestLevel)
 }
 
 // On a terminal or not, each check's line is written when the check ends: a check that still runs
-// finds the lines of those before it already out.
-TEST(ValidateTable, EachLineIsOutWhenItsCheckEnds)
+// finds the lines of those before it already out. Interrupted there, the run leaves no report and
+// no log: they are written only when the run ends.
+TEST(ValidateTable, EachLineIsOutWhenItsCheckEndsAndReportsWaitForTheEnd)
 {
     ToolFolder folder;
     const std::string marker = folder.path("hanging");
-    auto tool = folder.start({"validate", "--core", hostileCore(), "--only", "counts", "--only", "state"},
+    fs::create_directory(folder.path("logs"));
+    auto tool = folder.start({"validate", "--core", hostileCore(), "--only", "counts", "--only", "state",
+                              "--junit", folder.path("report.xml"), "--output-dir", folder.path("logs")},
                              hostileEnvironment("hang=get-chunk", marker));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (fileText(marker).empty() && !tool.waitFor(0) && std::chrono::steady_clock::now() < deadline)
@@ -371,7 +375,10 @@ TEST(ValidateTable, EachLineIsOutWhenItsCheckEnds)
     EXPECT_NE(text[3].find("Counts and flags sane"), std::string::npos) << text[3];
     EXPECT_NE(text[3].find("PASS"), std::string::npos) << text[3];
     kill(tool.pid(), SIGTERM);
-    EXPECT_TRUE(tool.waitFor(20));
+    ASSERT_TRUE(tool.waitFor(20));
+    EXPECT_EQ(tool.result().exitCode, 143) << tool.result().err;
+    EXPECT_FALSE(fs::exists(folder.path("report.xml")));
+    EXPECT_TRUE(fs::is_empty(folder.path("logs")));
 }
 
 // The seed of every repetition is stated, so that a failure can be replayed with --seed; a
