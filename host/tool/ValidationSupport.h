@@ -8,6 +8,7 @@
 #include "host/Status.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 

@@ -330,17 +330,19 @@ TEST(ValidateReports, AFailingRenderLeavesItsAudio)
     EXPECT_TRUE(std::isnan(audio.channels[0][100]));
 }
 
-// The harsher checks pass over a sound core: ours, and amsynth, a real third-party synthesizer,
-// at the highest level.
+// The harsher checks pass over sound cores at the highest level: the demo core the build bundles,
+// the test core, and amsynth, a real third-party synthesizer.
 TEST(ValidateStrict, SoundCoresPassTheHarshestLevel)
 {
-    std::vector<std::string> cores{testCore()};
+    std::vector<std::string> cores{"", testCore()};
     if (fs::exists(kAmsynth))
         cores.push_back(kAmsynth);
     for (const auto& core : cores)
     {
         ToolFolder folder;
-        std::vector<std::string> arguments{"validate", "--json", "--strictness-level", "10", "--core", core};
+        std::vector<std::string> arguments{"validate", "--json", "--strictness-level", "10"};
+        if (!core.empty())
+            arguments.insert(arguments.end(), {"--core", core});
         for (const char* check :
              {"denormals", "automation", "fuzz-state", "state-mid-render", "rate-block-changes", "instances"})
             arguments.insert(arguments.end(), {"--only", check});
