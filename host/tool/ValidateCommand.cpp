@@ -415,6 +415,9 @@ int runValidate(const ValidateOptions& given)
 
     const std::vector<CheckInfo> chosen =
         selectedChecks({options.strictness, options.only, options.skip, options.skipGui});
+    // A run that checks nothing must not pass for one that checked the core.
+    if (chosen.empty())
+        throw ToolError("no check left to run: --only, --skip and --skip-gui-tests leave out every check");
     const std::string self = selfProgram();
     if (self.empty())
         throw ToolError("cannot find this program's own file to run the checks");

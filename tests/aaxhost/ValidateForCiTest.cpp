@@ -173,6 +173,18 @@ TEST(ValidateCommandLine, RefusesUnknownChecksAndNumbersOutOfRange)
     }
 }
 
+// A run left with no check to run is an error, not a pass.
+TEST(ValidateCommandLine, NoCheckLeftIsAnError)
+{
+    ToolFolder folder;
+    const auto result = folder.run({"validate", "--only", "editor", "--skip-gui-tests"});
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_EQ(result.err,
+              "aaxhost: error: no check left to run: --only, --skip and --skip-gui-tests leave out every "
+              "check\n");
+    EXPECT_EQ(result.out, "");
+}
+
 struct HangCase
 {
     const char* name;
