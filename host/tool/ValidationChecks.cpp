@@ -5,10 +5,13 @@
 #include "ParameterTable.h"
 #include "PluginSession.h"
 #include "Renderer.h"
+#include "StrictnessChecks.h"
 #include "TextEncoding.h"
 #include "ToolError.h"
+#include "ValidationSupport.h"
 #include "core_host/CoreShape.h"
 #include "core_host/VstOpcodes.h"
+#include "host/Chunk.h"
 #include "host/RefCounted.h"
 #include "x11/EditorWindow.h"
 
@@ -30,43 +33,22 @@ constexpr VstInt32 kEffectMagic = ('V' << 24) | ('s' << 16) | ('t' << 8) | 'P';
 constexpr int kScanSteps = 101;
 constexpr std::size_t kStoredTextLength = 16;
 constexpr int kMaxSaneChannels = 64;
-constexpr double kResyncSeconds = 1.5;
-constexpr int kLifecycleRounds = 20;
-constexpr const char* kBypassID = "MasterBypassID";
+
+// 20 instances up to the default level, 20 more for each level above it.
+int lifecycleRounds(int strictness)
+{
+    return 20 + 20 * std::max(0, strictness - kDefaultStrictness);
+}
+
+std::string listText(const std::vector<int>& values, const char* separator)
+{
+    std::string text;
+    for (int value : values)
+        text += (text.empty() ? "" : separator) + std::to_string(value);
+    return text;
+}
 
 const Layout kLayouts[] = {Layout::Mono, Layout::MonoStereo, Layout::Stereo};
-
-CheckResult pass(std::string detail)
-{
-    return {CheckStatus::Pass, std::move(detail)};
-}
-
-CheckResult warn(std::string detail)
-{
-    return {CheckStatus::Warn, std::move(detail)};
-}
-
-CheckResult fail(std::string detail)
-{
-    return {CheckStatus::Fail, std::move(detail)};
-}
-
-CheckResult skip(std::string detail)
-{
-    return {CheckStatus::Skip, std::move(detail)};
-}
-
-void check(const aaxhost::Status& status, const std::string& what)
-{
-    if (!status)
-        throw ToolError(what + ": " + status.message());
-}
-
-// The core file itself (a staged copy would be gone with its location).
-std::string corePathOf(const CheckContext& context)
-{
-    return context.plugin.core.empty() ? PluginLocation(context.plugin).corePath() : context.plugin.core;
-}
 
 // A check that reads the core directly goes no further than the plug-in would.
 void requireUsable(const CoreReader& reader)
@@ -76,56 +58,13 @@ void requireUsable(const CoreReader& reader)
         throw CoreRefused(unusableCoreMessage(fault));
 }
 
-// A test signal: a 440 Hz sine at -6 dBFS with a little seeded noise, so that a core sees more
-// than one frequency.
-Audio testSignal(int sampleRate, double seconds, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> noise(-0.01f, 0.01f);
-    Audio audio;
-    audio.sampleRate = sampleRate;
-    const auto frames = static_cast<std::size_t>(seconds * sampleRate);
-    audio.channels.assign(2, std::vector<float>(frames));
-    for (std::size_t i = 0; i < frames; ++i)
-    {
-        const float sine =
-            0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / sampleRate));
-        audio.channels[0][i] = sine + noise(random);
-        audio.channels[1][i] = -sine + noise(random);
-    }
-    return audio;
-}
-
-// Notes for cores that make sound from MIDI: a chord held over most of the signal.
-std::vector<MidiEvent> testPhrase(double seconds)
-{
-    std::vector<MidiEvent> events;
-    for (uint8_t key : {48, 55, 60, 64})
-    {
-        events.push_back({0.0, {0x90, key, 100}, 3});
-        events.push_back({seconds * 0.75, {0x80, key, 0}, 3});
-    }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const MidiEvent& a, const MidiEvent& b) { return a.seconds < b.seconds; });
-    return events;
-}
-
-RenderResult renderSignal(aaxhost::Instance& instance, Layout layout, const Audio& audio, int blockSize)
-{
-    RenderSettings settings;
-    settings.layout = layout;
-    settings.blockSize = blockSize;
-    settings.midi = testPhrase(audio.seconds());
-    Progress quiet;
-    return render(instance, audio, settings, quiet);
-}
-
 // ---- The checks -------------------------------------------------------------------------------
 
 CheckResult entryCheck(const CheckContext& context)
 {
     const std::string corePath = corePathOf(context);
     std::ostringstream detail;
+    nlohmann::json identity;
     {
         CoreReader reader(corePath);
         if (reader.record().magic != kEffectMagic)
@@ -135,11 +74,22 @@ CheckResult entryCheck(const CheckContext& context)
         if (!fault.empty())
             return fail(fault);
         detail << "entry \"" << reader.entryName() << "\" gives a 'VstP' record";
+        // What the record says of the core, for the report. The plug-in asks its core for no
+        // vendor or product string, so neither does the validator.
+        const AEffect& record = reader.record();
+        identity = {{"file", corePath},
+                    {"uniqueID", record.uniqueID},
+                    {"uniqueIDText", aaxhost::fourCCText(static_cast<uint32_t>(record.uniqueID))},
+                    {"version", record.version},
+                    {"vendor", nullptr},
+                    {"product", nullptr}};
     }
     PluginSession session(context.plugin);
     session.createInstance(Layout::Stereo, 48000.0f); // fails when the plug-in reports no core
     detail << "; the plug-in binds it";
-    return pass(detail.str());
+    CheckResult result = pass(detail.str());
+    result.facts = {{"core", identity}};
+    return result;
 }
 
 CheckResult countsCheck(const CheckContext& context)
@@ -311,47 +261,26 @@ CheckResult displayTextCheck(const CheckContext& context)
     return pass(detail.str());
 }
 
-// The first sample (in time) that is not a normal number or zero, described; empty when there is
-// none.
-std::string badSample(const Audio& output)
-{
-    const auto place = firstSample(output,
-                                   [](float sample)
-                                   {
-                                       const int kind = std::fpclassify(sample);
-                                       return kind == FP_NAN || kind == FP_INFINITE || kind == FP_SUBNORMAL;
-                                   });
-    return place ? describeSample(*place, output.sampleRate) : std::string();
-}
-
-// "the restored instance's output holds NaN at channel 1, frame 100 (0.002 s)", or empty when
-// every output sample is a number.
-std::string nonFiniteOutput(const RenderResult& result, const std::string& whose)
-{
-    const auto place = firstSample(result.output, [](float sample) { return !std::isfinite(sample); });
-    return place ? whose + " output holds " + describeSample(*place, result.output.sampleRate)
-                 : std::string();
-}
-
 CheckResult renderCheck(const CheckContext& context)
 {
-    constexpr int kRates[] = {44100, 48000, 96000};
-    constexpr int kBlocks[] = {1, 64, 511, 4096};
     PluginSession session(context.plugin);
     std::size_t configurations = 0;
     double peak = 0.0;
-    for (int rate : kRates)
+    for (int rate : context.sampleRates)
         for (Layout layout : kLayouts)
         {
             auto& instance = session.createInstance(layout, static_cast<float>(rate));
-            for (int block : kBlocks)
+            for (int block : context.blockSizes)
             {
                 const Audio audio = testSignal(rate, std::max(0.1, 2.0 * block / rate), context.seed);
                 const auto result = renderSignal(instance, layout, audio, block);
                 const std::string bad = badSample(result.output);
                 if (!bad.empty())
+                {
+                    keepAudio(context, "output", result.output);
                     return fail(bad + " in the output at " + std::to_string(rate) + " Hz, " +
                                 layoutName(layout) + ", blocks of " + std::to_string(block));
+                }
                 for (const auto& channel : result.output.channels)
                     for (float sample : channel)
                         peak = std::max(peak, static_cast<double>(std::fabs(sample)));
@@ -360,8 +289,8 @@ CheckResult renderCheck(const CheckContext& context)
             session.destroyInstance(instance);
         }
     std::ostringstream detail;
-    detail << configurations
-           << " configurations (44.1/48/96 kHz, blocks 1/64/511/4096, 3 layouts), output peak " << peak;
+    detail << configurations << " configurations (" << listText(context.sampleRates, "/") << " Hz, blocks "
+           << listText(context.blockSizes, "/") << ", 3 layouts), output peak " << peak;
     return pass(detail.str());
 }
 
@@ -377,37 +306,17 @@ CheckResult bypassCheck(const CheckContext& context)
         const Audio audio = testSignal(48000, 0.25, context.seed);
         const auto result = renderSignal(instance, layout, audio, 512);
         const std::string bad = nonFiniteOutput(result, std::string("the bypassed ") + layoutName(layout));
+        const bool differs = result.output.channels != result.input.channels;
+        if (!bad.empty() || differs)
+            keepAudio(context, layoutName(layout), result.output);
         if (!bad.empty())
             return fail(bad);
-        if (result.output.channels != result.input.channels)
+        if (differs)
             return fail(std::string("bypassed output differs from the input (") + layoutName(layout) + ")");
         session.destroyInstance(instance);
         detail << (detail.tellp() > 0 ? ", " : "") << layoutName(layout);
     }
     return pass("bit-exact (" + detail.str() + ")");
-}
-
-// Sets seeded values through the host once the core's first display update let them through;
-// answers how many arrived.
-int setSeededValues(PluginSession& session, aaxhost::Instance& instance, uint32_t seed)
-{
-    auto& effect = *instance.effect();
-    if (!session.waitForResync(kResyncSeconds))
-        return 0;
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    int arrived = 0;
-    for (const auto& row : readParameters(effect))
-    {
-        if (row.id == kBypassID)
-            continue;
-        const double value = unit(random);
-        effect.SetParameterNormalizedValue(row.id.c_str(), value);
-        double now = 0.0;
-        effect.GetParameterNormalizedValue(row.id.c_str(), &now);
-        arrived += now != row.value ? 1 : 0;
-    }
-    return arrived;
 }
 
 CheckResult stateCheck(const CheckContext& context)
@@ -433,12 +342,23 @@ CheckResult stateCheck(const CheckContext& context)
     detail << chunks.size() << " chunks saved and restored, " << changed << " values changed first, "
            << sameChunks << " of " << chunks.size() << " saved again identically";
     // NaN equals nothing, not even itself: such an output is named, not called different.
+    const auto keepBoth = [&]
+    {
+        keepAudio(context, "saved", original.output);
+        keepAudio(context, "restored", restored.output);
+    };
     for (const auto& bad : {nonFiniteOutput(original, "the saved instance's"),
                             nonFiniteOutput(restored, "the restored instance's")})
         if (!bad.empty())
+        {
+            keepBoth();
             return fail(detail.str() + "; " + bad);
+        }
     if (original.output.channels != restored.output.channels)
+    {
+        keepBoth();
         return fail(detail.str() + "; the restored instance renders differently");
+    }
     detail << "; renders bit-identically";
     if (changed == 0)
         return warn(detail.str() + " (no value could be changed through the host: the core never announced a "
@@ -450,14 +370,18 @@ CheckResult lifecycleCheck(const CheckContext& context)
 {
     PluginSession session(context.plugin);
     const int32_t before = aaxhost::liveHostObjects();
-    for (int round = 0; round < kLifecycleRounds; ++round)
+    const int rounds = lifecycleRounds(context.strictness);
+    for (int round = 0; round < rounds; ++round)
     {
         auto& instance = session.createInstance(kLayouts[round % 3], 48000.0f);
         const Audio audio = testSignal(48000, 0.02, context.seed);
         const auto result = renderSignal(instance, kLayouts[round % 3], audio, 256);
         const std::string bad = nonFiniteOutput(result, "instance " + std::to_string(round + 1) + "'s");
         if (!bad.empty())
+        {
+            keepAudio(context, "output", result.output);
             return fail(bad);
+        }
         session.destroyInstance(instance);
         const int32_t now = aaxhost::liveHostObjects();
         if (now != before)
@@ -468,7 +392,7 @@ CheckResult lifecycleCheck(const CheckContext& context)
         session.host().hostUnknown());
     if (canUnload != 0)
         return fail("ACFCanUnloadNow answers " + std::to_string(canUnload) + " with every instance released");
-    return pass(std::to_string(kLifecycleRounds) + " instances created and released; live objects back to " +
+    return pass(std::to_string(rounds) + " instances created and released; live objects back to " +
                 std::to_string(before) + ", ACFCanUnloadNow 0");
 }
 
@@ -527,18 +451,26 @@ struct CheckEntry
     std::function<CheckResult(const CheckContext&)> run;
 };
 
+// Every check, in the order they run: its name, title, the lowest strictness level that runs it,
+// whether it needs an X display, and what runs it. Adding a check is one line here.
 const std::vector<CheckEntry>& checkTable()
 {
     static const std::vector<CheckEntry> table{
-        {{"entry", "Entry point found and bound"}, entryCheck},
-        {{"counts", "Counts and flags sane"}, countsCheck},
-        {{"scan", "101-step scan of every parameter"}, parameterScanCheck},
-        {{"texts", "Display texts within 16 characters"}, displayTextCheck},
-        {{"render", "Rendering without NaN, Inf or denormals"}, renderCheck},
-        {{"bypass", "Bypass bit-exact"}, bypassCheck},
-        {{"state", "State round trip bit-identical"}, stateCheck},
-        {{"lifecycle", "Repeated create/destroy"}, lifecycleCheck},
-        {{"editor", "Editor open/idle/resize/close"}, editorCheck},
+        {{"entry", "Entry point found and bound", 1, false}, entryCheck},
+        {{"counts", "Counts and flags sane", 1, false}, countsCheck},
+        {{"scan", "101-step scan of every parameter", 3, false}, parameterScanCheck},
+        {{"texts", "Display texts within 16 characters", 3, false}, displayTextCheck},
+        {{"render", "Rendering without NaN, Inf or denormals", 2, false}, renderCheck},
+        {{"bypass", "Bypass bit-exact", 2, false}, bypassCheck},
+        {{"state", "State round trip bit-identical", 4, false}, stateCheck},
+        {{"lifecycle", "Repeated create/destroy", 4, false}, lifecycleCheck},
+        {{"denormals", "Denormal input, no denormal output", 6, false}, denormalInputCheck},
+        {{"automation", "Parameter changes before every block", 6, false}, automationCheck},
+        {{"fuzz-state", "Random values, state round trip after each", 7, false}, fuzzStateCheck},
+        {{"state-mid-render", "Save/restore in the middle of a render", 7, false}, midRenderStateCheck},
+        {{"rate-block-changes", "Sample-rate and block-size changes", 8, false}, rateBlockChangesCheck},
+        {{"instances", "Many instances rendering at once", 8, false}, instancesCheck},
+        {{"editor", "Editor open/idle/resize/close", 2, true}, editorCheck},
     };
     return table;
 }

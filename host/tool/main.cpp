@@ -1,4 +1,5 @@
 // aaxhost: a command-line front end over the stand-in AAX host, for the LKH Ombrette plug-in.
+#include "CheckSelection.h"
 #include "Commands.h"
 #include "Interruption.h"
 #include "JsonReport.h"
@@ -133,19 +134,65 @@ int main(int argc, char** argv)
         "validate", "Run a battery of checks over the core inside the plug-in, each in a child process "
                     "with a time limit, and print a pass/fail table (exit code 1 when a check fails)");
     addPluginOptions(validateCommand, validate.plugin);
+    const CLI::Validator checkName([](std::string& name) { return unknownCheckMessage(name); }, "NAME",
+                                   "a check's name");
+    auto* seedOption =
+        validateCommand
+            ->add_option("--seed", validate.seed, "Seed of every random choice and test signal (default 1)")
+            ->type_name("N");
     validateCommand
-        ->add_option("--seed", validate.seed, "Seed of the random values and test signals (default 1)")
-        ->type_name("N");
+        ->add_flag("--randomise", validate.randomise, "Take a random seed; the report states it for a replay")
+        ->excludes(seedOption);
     validateCommand
         ->add_option("--timeout", validate.timeout, "Time limit of each check in seconds (default 120)")
         ->type_name("SECONDS");
     validateCommand
+        ->add_option("--strictness-level", validate.strictness,
+                     "1..10 (default 5): higher levels add longer and harsher checks and make some work "
+                     "harder (see --list)")
+        ->type_name("N")
+        ->check(CLI::Range(1, kMaxStrictness));
+    validateCommand
+        ->add_option("--only", validate.only, "Run only this check (repeatable; whatever its level)")
+        ->type_name("NAME")
+        ->check(checkName)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    validateCommand->add_option("--skip", validate.skip, "Leave this check out (repeatable)")
+        ->type_name("NAME")
+        ->check(checkName)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    validateCommand->add_flag("--skip-gui-tests", validate.skipGui,
+                              "Leave out the checks that open an editor");
+    validateCommand
+        ->add_option("--sample-rates", validate.sampleRates,
+                     "Sample rates the rendering checks use (default 44100,48000,96000)")
+        ->type_name("HZ,...")
+        ->delimiter(',')
+        ->check(CLI::Range(1000, 768000));
+    validateCommand
+        ->add_option("--block-sizes", validate.blockSizes,
+                     "Block sizes the rendering checks use (default 1,64,511,4096)")
+        ->type_name("N,...")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 65536));
+    validateCommand
+        ->add_option("--repeat", validate.repeat, "Run the checks N times, the seed one higher each time")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000000));
+    validateCommand
         ->add_option("--check", validate.check,
-                     "Run only this check, in this process, and report it as the whole battery is (entry, "
-                     "counts, scan, texts, render, bypass, state, lifecycle, editor)")
+                     "Run only this check, in this process, and report it as the whole battery is")
         ->type_name("NAME");
+    validateCommand->add_flag("--list", validate.list, "List the checks with their levels and exit");
+    validateCommand->add_option("--junit", validate.junit, "Also write a JUnit XML report")
+        ->type_name("FILE.xml");
+    validateCommand
+        ->add_option("--output-dir", validate.outputDir,
+                     "Keep each check's log there, and the rendered audio of a failing check")
+        ->type_name("DIR");
     // How a check run as a child process hands its result to the parent; not for users.
     validateCommand->add_option("--answer-file", validate.answerFile)->group("");
+    validateCommand->add_option("--artifacts", validate.artifacts)->group("");
     validateCommand->add_flag("--json", validate.json, "Print the report as JSON");
 
     GenerateOptions generate;

@@ -76,9 +76,10 @@ TEST(Validate, TableAndExitCodeForAThirdPartyCore)
     const auto result = folder.run({"validate", "--core", mverb}, "env -u DISPLAY");
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const auto text = lines(result.out);
-    ASSERT_EQ(text.size(), 12u) << result.out;
+    ASSERT_EQ(text.size(), 13u) << result.out;
     EXPECT_EQ(text[0], "Validating " + mverb);
-    EXPECT_NE(text[4].find("WARN"), std::string::npos) << "no display texts: " << text[4];
+    EXPECT_EQ(text[1], "Seed 1, strictness level 5");
+    EXPECT_NE(text[5].find("WARN"), std::string::npos) << "no display texts: " << text[5];
     EXPECT_EQ(text.back(), "Validation passed.");
 }
 
@@ -148,5 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "the saved instance's output holds NaN at channel 1, frame 100", "renders differently"},
         NonNumberCase{"NanLifecycle", "nan-output=100", "lifecycle",
                       "instance 1's output holds NaN at channel 1, frame 100", ""},
-        NonNumberCase{"NanAfterTheScan", "nan-after-set", "scan", "0 (NaN after the scan)", "values differ"}),
+        NonNumberCase{"NanAfterTheScan", "nan-after-set", "scan", "0 (NaN after the scan)", "values differ"},
+        NonNumberCase{"NanDenormals", "nan-output=100", "denormals",
+                      "the output holds NaN at channel 1, frame 100", ""},
+        NonNumberCase{"NanAutomation", "nan-output=100", "automation", "NaN at channel 1, frame 100", ""},
+        NonNumberCase{"NanMidRenderState", "nan-output=100", "state-mid-render",
+                      "NaN at channel 1, frame 100", ""},
+        NonNumberCase{"NanRateBlockChanges", "nan-output=100", "rate-block-changes",
+                      "NaN at channel 1, frame 100", ""},
+        NonNumberCase{"NanInstances", "nan-output=100", "instances",
+                      "instance 1's output holds NaN at channel 1, frame 100", "differs"}),
     [](const testing::TestParamInfo<NonNumberCase>& info) { return std::string(info.param.name); });
