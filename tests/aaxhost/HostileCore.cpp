@@ -15,6 +15,7 @@
 //                        process (processReplacing), get-chunk (effGetChunk; the core then keeps
 //                        its state in a bank chunk) or close (effClose). Entering the hang it
 //                        writes the process ID into the file OMBRETTE_HOSTILE_HANG_MARKER names.
+//   latency=N            reports N samples of latency (initialDelay) and delays its output by N samples
 #include "core_host/VstOpcodes.h"
 #include "platform/Export.h"
 
@@ -60,6 +61,7 @@ struct Hostility
     bool fixedAnswer = false;
     float answer = 0.0f; // what getParameter answers when fixedAnswer
     std::string hang;    // where the core never returns, or empty
+    int latency = 0;     // initialDelay, and the output's delay in samples
 };
 
 // Tells the waiting test which process hangs, then never returns.
@@ -145,6 +147,7 @@ const Behaviour kBehaviours[] = {
          h.answer = std::numeric_limits<float>::infinity();
      }},
     {"hang", [](Hostility& h, const std::string& where) { h.hang = where; }},
+    {"latency", [](Hostility& h, const std::string& samples) { h.latency = std::atoi(samples.c_str()); }},
 };
 
 Hostility hostilityFromEnvironment()
@@ -183,6 +186,8 @@ struct HostileCore
     bool valueSet = false;         // for nan-after-set
     float turn[kPrograms] = {0.25f, 0.5f};
     int program = 0;
+    std::vector<float> delayLines[2]; // for latency: the last N input samples of each channel
+    std::size_t delayAt = 0;
 };
 
 void copyText(void* ptr, const char* text)
@@ -283,9 +288,29 @@ void applyOutputFaults(HostileCore& core, float** outputs, VstInt32 frames)
 
 void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
 {
-    hangIf(static_cast<HostileCore*>(effect->object)->hostility, "process");
-    for (int channel = 0; channel < 2; ++channel)
-        std::memmove(outputs[channel], inputs[channel], sizeof(float) * static_cast<std::size_t>(frames));
+    auto* core = static_cast<HostileCore*>(effect->object);
+    hangIf(core->hostility, "process");
+    if (core->hostility.latency > 0)
+    {
+        // In place: each input sample is read before the delayed one takes its place.
+        const std::size_t at = core->delayAt;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto& line = core->delayLines[channel];
+            std::size_t position = at;
+            for (VstInt32 i = 0; i < frames; ++i)
+            {
+                const float in = inputs[channel][i];
+                outputs[channel][i] = line[position];
+                line[position] = in;
+                position = (position + 1) % line.size();
+            }
+            core->delayAt = position;
+        }
+    }
+    else
+        for (int channel = 0; channel < 2; ++channel)
+            std::memmove(outputs[channel], inputs[channel], sizeof(float) * static_cast<std::size_t>(frames));
     applyOutputFaults(*static_cast<HostileCore*>(effect->object), outputs, frames);
 }
 
@@ -307,6 +332,9 @@ AEffect* hostileCoreMain(audioMasterCallback)
     effect.getParameter = hostility.nullGetParameter ? nullptr : &getParameter;
     effect.processReplacing = hostility.nullProcessReplacing ? nullptr : &processReplacing;
     effect.numPrograms = kPrograms;
+    effect.initialDelay = hostility.latency;
+    for (auto& line : core->delayLines)
+        line.assign(static_cast<std::size_t>(std::max(hostility.latency, 1)), 0.0f);
     effect.numParams = 1;
     effect.numInputs = 2;
     effect.numOutputs = 2;

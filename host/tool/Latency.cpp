@@ -1,0 +1,14 @@
+#include "Latency.h"
+
+namespace aaxtool
+{
+
+int reportedLatency(aaxhost::Instance& instance)
+{
+    int32_t samples = 0;
+    if (instance.controller() != nullptr)
+        instance.controller()->GetSignalLatency(&samples);
+    return samples;
+}
+
+} // namespace aaxtool
