@@ -131,6 +131,7 @@ RenderTotals renderStream(aaxhost::Instance& instance, AudioSource& source, cons
     RenderTotals totals;
     BlockPlayer player(instance, settings, source.sampleRate());
     int64_t sourceEnd = -1; // known once the source has ended
+    std::string shownProgress;
     const auto started = std::chrono::steady_clock::now();
     for (int64_t start = 0;; start += blockSize)
     {
@@ -170,7 +171,11 @@ RenderTotals renderStream(aaxhost::Instance& instance, AudioSource& source, cons
         totals.paddedFrames = blockSize - static_cast<int64_t>(length);
         ++totals.blocks;
         if (progress.shown() && totals.blocks % 64 == 0)
-            progress.update(progressText(end, expected, source.sampleRate()));
+        {
+            auto text = progressText(end, expected, source.sampleRate());
+            if (text != shownProgress)
+                progress.update(shownProgress = std::move(text));
+        }
     }
     totals.sourceFrames = std::max<int64_t>(sourceEnd, 0);
     totals.midiEvents = player.eventsSent();

@@ -82,18 +82,21 @@ int main(int argc, char** argv)
             "--bit-depth", render.bitDepth,
             "16, 24, 32 (integer PCM) or 32f (32-bit float); default 32f for WAV and AIFF, 24 for FLAC")
         ->type_name("16|24|32|32f");
-    renderCommand
-        ->add_option(
-            "--seconds", render.seconds,
-            "Render this long without an input file (silence in, for cores that make sound from MIDI)")
-        ->type_name("N")
-        ->check(notNegative);
+    auto* secondsOption =
+        renderCommand
+            ->add_option(
+                "--seconds", render.seconds,
+                "Render this long without an input file (silence in, for cores that make sound from MIDI)")
+            ->type_name("N")
+            ->check(notNegative);
     renderCommand
         ->add_option("--sample-rate", render.sampleRate, "With --seconds: the sample rate (default 48000)")
-        ->type_name("HZ");
+        ->type_name("HZ")
+        ->needs(secondsOption);
     renderCommand
         ->add_option("--channels", render.channels, "With --seconds: 1 or 2 input channels (default 2)")
-        ->type_name("N");
+        ->type_name("N")
+        ->needs(secondsOption);
     renderCommand
         ->add_option(
             "--tail", render.tail,
