@@ -11,4 +11,10 @@ int reportedLatency(aaxhost::Instance& instance)
     return samples;
 }
 
+nlohmann::json withLatency(nlohmann::json report, aaxhost::Instance& instance)
+{
+    report["latency"] = reportedLatency(instance);
+    return report;
+}
+
 } // namespace aaxtool

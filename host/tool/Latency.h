@@ -4,10 +4,15 @@
 
 #include "host/Instance.h"
 
+#include <nlohmann/json.hpp>
+
 namespace aaxtool
 {
 
 // The last latency the instance reported; 0 when it reported none or has no controller.
 int reportedLatency(aaxhost::Instance& instance);
+
+// A JSON report with the instance's latency added as "latency".
+nlohmann::json withLatency(nlohmann::json report, aaxhost::Instance& instance);
 
 } // namespace aaxtool

@@ -20,16 +20,11 @@ int runParams(const ParamsOptions& options)
     const auto programs = programsOf(decodeStateBlob(saveStateBlob(instance)), session.location().corePath());
     const bool valueTexts = coreShowsValueTexts(*instance.effect(), rows);
     if (options.json)
-    {
-        auto report = parametersJson(rows, programs, valueTexts);
-        report["latency"] = reportedLatency(instance); // samples, as the plug-in reported them to the host
-        std::cout << jsonText(std::move(report), 2) << "\n";
-    }
+        std::cout << jsonText(withLatency(parametersJson(rows, programs, valueTexts), instance), 2) << "\n";
     else
-    {
         printParameters(std::cout, rows, programs, valueTexts);
+    if (!options.json)
         std::cout << "Latency: " << reportedLatency(instance) << " samples\n";
-    }
     return 0;
 }
 
