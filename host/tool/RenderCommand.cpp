@@ -78,12 +78,13 @@ void checkOptions(const RenderOptions& options)
             throw ToolError("--sample-rate must be from 8000 to 384000 Hz");
         if (options.channels < 1 || options.channels > 2)
             throw ToolError("--channels must be 1 or 2");
+        // The cap first: a length beyond it is no number of frames to round.
         const double samples = (options.seconds + options.tail) * options.sampleRate * options.channels;
-        if (std::llround(options.seconds * options.sampleRate) < 1)
-            throw ToolError("--seconds must give at least one sample");
         if (samples > static_cast<double>(kMaxInputSamples))
             throw ToolError("--seconds and --tail give more than " + std::to_string(kMaxInputSamples) +
                             " samples");
+        if (std::llround(options.seconds * options.sampleRate) < 1)
+            throw ToolError("--seconds must give at least one sample");
     }
 }
 
