@@ -17,10 +17,11 @@ echo
 
 echo
 # 3 Hz (the rate control is logarithmic from 0.05 to 20 Hz), 80 % depth, the right channel half a
-# cycle behind the left: a tremolo that pans, restarted by every note.
+# cycle behind the left: a tremolo that pans, restarted by every note. --overwrite: a second run of
+# the job replaces the first one's outputs.
 "$tool" render out/input.wav out/output.wav --layout mono-stereo --midi out/retrigger.mid --tempo 120 \
     --set Rate=0.6834 --set Depth=0.8 --set "Stereo phase=1" \
-    --plot out/output.png --save-state out/output.aaxstate
+    --plot out/output.png --save-state out/output.aaxstate --overwrite
 
 echo
 echo "Output audio: $(pwd)/out/output.wav"

@@ -1,5 +1,6 @@
 #include "AudioLevels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,25 +9,38 @@ namespace aaxtool
 
 AudioLevels measureLevels(const Audio& audio)
 {
-    AudioLevels levels;
-    double sum = 0.0;
-    for (const auto& channel : audio.channels)
-        for (float sample : channel)
+    LevelMeter meter;
+    meter.add(audio.channels, 0, audio.frames(), 0);
+    return meter.levels();
+}
+
+void LevelMeter::add(const std::vector<std::vector<float>>& channels, std::size_t offset, std::size_t count,
+                     int64_t firstFrame)
+{
+    // Frame by frame, so that the first NaN or Inf found is the earliest (then the lowest channel).
+    for (std::size_t frame = offset; frame < offset + count; ++frame)
+        for (std::size_t c = 0; c < channels.size(); ++c)
         {
+            const float sample = channels[c][frame];
             if (!std::isfinite(sample))
             {
-                ++levels.nonFinite;
+                if (sofar.nonFinite++ == 0)
+                    sofar.firstNonFinite =
+                        SamplePlace{c, static_cast<std::size_t>(firstFrame) + (frame - offset), sample};
                 continue;
             }
             const double magnitude = std::fabs(static_cast<double>(sample));
-            levels.peak = std::max(levels.peak, magnitude);
-            levels.aboveFullScale += magnitude > 1.0 ? 1 : 0;
+            sofar.peak = std::max(sofar.peak, magnitude);
+            sofar.aboveFullScale += magnitude > 1.0 ? 1 : 0;
             sum += magnitude * magnitude;
-            ++levels.finite;
+            ++sofar.finite;
         }
+}
+
+AudioLevels LevelMeter::levels() const
+{
+    AudioLevels levels = sofar;
     levels.rms = levels.finite > 0 ? std::sqrt(sum / static_cast<double>(levels.finite)) : 0.0;
-    if (levels.nonFinite > 0)
-        levels.firstNonFinite = firstSample(audio, [](float sample) { return !std::isfinite(sample); });
     return levels;
 }
 

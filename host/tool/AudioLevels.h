@@ -6,9 +6,11 @@
 #include "AudioFile.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace aaxtool
 {
@@ -32,6 +34,20 @@ struct AudioLevels
 };
 
 AudioLevels measureLevels(const Audio& audio);
+
+// The same levels gathered block by block, as audio streams past.
+class LevelMeter
+{
+public:
+    // Frames [offset, offset + count) of every channel, the audio's frames from `firstFrame` on.
+    void add(const std::vector<std::vector<float>>& channels, std::size_t offset, std::size_t count,
+             int64_t firstFrame);
+    AudioLevels levels() const;
+
+private:
+    AudioLevels sofar;
+    double sum = 0.0;
+};
 
 // The earliest sample (then the lowest channel) for which `test` holds.
 std::optional<SamplePlace> firstSample(const Audio& audio, const std::function<bool(float)>& test);

@@ -28,8 +28,16 @@ int runParams(const ParamsOptions& options);
 struct RenderOptions
 {
     PluginChoice plugin;
-    std::string input;
-    std::string output;
+    // IN OUT; IN... with outputDir; OUT alone with seconds (silence in).
+    std::vector<std::string> files;
+    std::string outputDir;
+    bool overwrite = false; // replace existing outputs
+    std::string bitDepth;   // "16", "24", "32", "32f"; empty: the format's default
+    double seconds = -1.0;  // without an input: this long, silence in; negative: an input is given
+    int sampleRate = 48000; // without an input
+    int channels = 2;       // without an input
+    double tail = 0.0;      // seconds rendered past the input's end, silence in
+    bool compensateLatency = false;
     std::string layout; // empty: from the input's channels
     int blockSize = 512;
     std::vector<std::string> settings;

@@ -1,5 +1,6 @@
 // aaxhost params: the parameters of a fresh, initialised instance and the core's programs.
 #include "Commands.h"
+#include "Latency.h"
 #include "ParameterTable.h"
 #include "ParamsOutput.h"
 #include "PluginSession.h"
@@ -19,9 +20,11 @@ int runParams(const ParamsOptions& options)
     const auto programs = programsOf(decodeStateBlob(saveStateBlob(instance)), session.location().corePath());
     const bool valueTexts = coreShowsValueTexts(*instance.effect(), rows);
     if (options.json)
-        std::cout << jsonText(parametersJson(rows, programs, valueTexts), 2) << "\n";
+        std::cout << jsonText(withLatency(parametersJson(rows, programs, valueTexts), instance), 2) << "\n";
     else
         printParameters(std::cout, rows, programs, valueTexts);
+    if (!options.json)
+        std::cout << "Latency: " << reportedLatency(instance) << " samples\n";
     return 0;
 }
 

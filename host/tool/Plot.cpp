@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdio>
 #include <memory>
 
 namespace aaxtool
@@ -20,8 +20,6 @@ constexpr int kTitleHeight = 36;
 constexpr int kLeft = 70;
 constexpr int kRight = 20;
 constexpr int kGap = 34;
-constexpr double kSilence = 1e-5;
-constexpr double kEnvelopeSeconds = 0.005;
 
 struct Colour
 {
@@ -73,57 +71,74 @@ void frame(cairo_t* cr, const Panel& panel, const std::string& label, double low
     }
 }
 
-// Minimum and maximum of the samples under each pixel column; a column of NaN or Inf alone stays
-// empty (a render warns about them), so that no stroke runs to a coordinate that is no number.
-void waveform(cairo_t* cr, const Panel& panel, const std::vector<float>& samples, Colour colour, double alpha)
+// Lowest and highest sample under each pixel column; a column of NaN or Inf alone stays empty (a
+// render warns about them), so that no stroke runs to a coordinate that is no number.
+void waveform(cairo_t* cr, const Panel& panel, const RangeTrack& samples, Colour colour, double alpha)
 {
-    if (samples.empty())
+    const int64_t frames = samples.items();
+    if (frames == 0)
         return;
-    const double columns = panel.width();
+    const auto columns = static_cast<int64_t>(panel.width());
     const double mid = panel.top + panel.height / 2;
     const double scale = panel.height / 2 * 0.95;
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
     cairo_set_line_width(cr, 1.0);
-    for (int x = 0; x < static_cast<int>(columns); ++x)
+    for (int64_t x = 0; x < columns; ++x)
     {
-        const auto begin = static_cast<std::size_t>(samples.size() * x / columns);
-        const auto end = std::max(begin + 1, static_cast<std::size_t>(samples.size() * (x + 1) / columns));
-        double low = INFINITY, high = -INFINITY;
-        for (std::size_t i = begin; i < std::min(end, samples.size()); ++i)
-            if (std::isfinite(samples[i]))
-            {
-                low = std::min(low, static_cast<double>(samples[i]));
-                high = std::max(high, static_cast<double>(samples[i]));
-            }
+        const int64_t begin = frames * x / columns;
+        const int64_t end = std::max(begin + 1, frames * (x + 1) / columns);
+        double low = 0.0, high = 0.0;
+        samples.range(begin, end, low, high);
         if (low > high)
             continue;
-        cairo_move_to(cr, kLeft + x + 0.5, mid - std::clamp(high, -1.0, 1.0) * scale);
-        cairo_line_to(cr, kLeft + x + 0.5, mid - std::clamp(low, -1.0, 1.0) * scale + 1);
+        const double column = kLeft + static_cast<double>(x) + 0.5;
+        cairo_move_to(cr, column, mid - std::clamp(high, -1.0, 1.0) * scale);
+        cairo_line_to(cr, column, mid - std::clamp(low, -1.0, 1.0) * scale + 1);
     }
     cairo_stroke(cr);
 }
 
-void curve(cairo_t* cr, const Panel& panel, const std::vector<double>& values, double high, Colour colour)
+// The gain per window; where a stretch holds several windows, the band between their lowest and
+// highest gain.
+void gainCurve(cairo_t* cr, const Panel& panel, const RangeTrack& gains, double high, Colour colour)
 {
+    const auto& lows = gains.lows();
+    const auto& highs = gains.highs();
+    const auto windows = static_cast<double>(gains.items());
+    const auto width = static_cast<double>(gains.itemsPerStretch());
+    const auto xOf = [&](std::size_t i)
+    { return kLeft + panel.width() * std::min((static_cast<double>(i) + 0.5) * width, windows) / windows; };
+    const auto yOf = [&](double gain)
+    { return panel.top + panel.height * (1.0 - std::min(gain, high) / high); };
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     cairo_set_line_width(cr, 1.5);
-    bool drawing = false;
-    for (std::size_t i = 0; i < values.size(); ++i)
+    for (const auto* edge : {&highs, &lows})
     {
-        if (std::isnan(values[i]))
+        bool drawing = false;
+        for (std::size_t i = 0; i < edge->size(); ++i)
         {
-            drawing = false;
-            continue;
+            if (lows[i] > highs[i])
+            {
+                drawing = false;
+                continue;
+            }
+            if (drawing)
+                cairo_line_to(cr, xOf(i), yOf((*edge)[i]));
+            else
+                cairo_move_to(cr, xOf(i), yOf((*edge)[i]));
+            drawing = true;
         }
-        const double x =
-            kLeft + panel.width() * (static_cast<double>(i) + 0.5) / static_cast<double>(values.size());
-        const double y = panel.top + panel.height * (1.0 - std::min(values[i], high) / high);
-        if (drawing)
-            cairo_line_to(cr, x, y);
-        else
-            cairo_move_to(cr, x, y);
-        drawing = true;
+        cairo_stroke(cr);
+        if (gains.itemsPerStretch() == 1)
+            return; // one window per stretch: both edges are the one curve
     }
+    cairo_set_line_width(cr, 1.0);
+    for (std::size_t i = 0; i < lows.size(); ++i)
+        if (lows[i] <= highs[i])
+        {
+            cairo_move_to(cr, xOf(i), yOf(highs[i]));
+            cairo_line_to(cr, xOf(i), yOf(lows[i]));
+        }
     cairo_stroke(cr);
 }
 
@@ -147,33 +162,7 @@ void legend(cairo_t* cr, const Panel& panel, std::size_t channels)
 
 } // namespace
 
-std::vector<std::vector<double>> gainEnvelope(const Audio& input, const Audio& output, std::size_t window)
-{
-    std::vector<std::vector<double>> gains;
-    for (std::size_t c = 0; c < output.channels.size(); ++c)
-    {
-        const auto& in = input.channels[std::min(c, input.channels.size() - 1)];
-        const auto& out = output.channels[c];
-        std::vector<double> gain;
-        for (std::size_t start = 0; start + window <= out.size(); start += window)
-        {
-            double inSum = 0.0, outSum = 0.0;
-            for (std::size_t i = start; i < start + window; ++i)
-            {
-                inSum += static_cast<double>(in[i]) * in[i];
-                outSum += static_cast<double>(out[i]) * out[i];
-            }
-            const double inRms = std::sqrt(inSum / window);
-            gain.push_back(inRms > kSilence && std::isfinite(outSum)
-                               ? std::sqrt(outSum / window) / inRms
-                               : std::numeric_limits<double>::quiet_NaN());
-        }
-        gains.push_back(std::move(gain));
-    }
-    return gains;
-}
-
-void writePlot(const std::string& path, const Audio& input, const Audio& output, const std::string& title,
+void writePlot(const std::string& path, const PlotSketch& sketch, const std::string& title,
                const std::vector<AutomationLane>& lanes)
 {
     const int height =
@@ -195,30 +184,31 @@ void writePlot(const std::string& path, const Audio& input, const Audio& output,
     const Panel gainPanel{outputPanel.top + kPanelHeight + kGap, kPanelHeight};
 
     frame(cr, inputPanel, "Input", -1.0, 1.0, "");
-    for (std::size_t c = 0; c < input.channels.size(); ++c)
-        waveform(cr, inputPanel, input.channels[c], kChannelColours[c % 2], c == 0 ? 0.9 : 0.55);
-    legend(cr, inputPanel, input.channels.size());
+    for (std::size_t c = 0; c < sketch.inputs().size(); ++c)
+        waveform(cr, inputPanel, sketch.inputs()[c], kChannelColours[c % 2], c == 0 ? 0.9 : 0.55);
+    legend(cr, inputPanel, sketch.inputs().size());
 
     frame(cr, outputPanel, "Output", -1.0, 1.0, "");
-    for (std::size_t c = 0; c < output.channels.size(); ++c)
-        waveform(cr, outputPanel, output.channels[c], kChannelColours[c % 2], c == 0 ? 0.9 : 0.55);
-    legend(cr, outputPanel, output.channels.size());
+    for (std::size_t c = 0; c < sketch.outputs().size(); ++c)
+        waveform(cr, outputPanel, sketch.outputs()[c], kChannelColours[c % 2], c == 0 ? 0.9 : 0.55);
+    legend(cr, outputPanel, sketch.outputs().size());
 
-    const auto window =
-        std::max<std::size_t>(1, static_cast<std::size_t>(kEnvelopeSeconds * input.sampleRate));
-    const auto gains = gainEnvelope(input, output, window);
     double high = 1.0;
-    for (const auto& channel : gains)
-        for (double g : channel)
-            if (!std::isnan(g))
-                high = std::max(high, g * 1.05);
+    for (const auto& channel : sketch.gains())
+    {
+        const auto& gains = channel.gains();
+        for (std::size_t i = 0; i < gains.highs().size(); ++i)
+            if (gains.lows()[i] <= gains.highs()[i])
+                high = std::max(high, static_cast<double>(gains.highs()[i]) * 1.05);
+    }
     frame(cr, gainPanel, "Gain envelope (output RMS / input RMS, 5 ms windows)", 0.0, high, "");
-    for (std::size_t c = 0; c < gains.size(); ++c)
-        curve(cr, gainPanel, gains[c], high, kChannelColours[c % 2]);
-    legend(cr, gainPanel, gains.size());
+    for (std::size_t c = 0; c < sketch.gains().size(); ++c)
+        gainCurve(cr, gainPanel, sketch.gains()[c].gains(), high, kChannelColours[c % 2]);
+    legend(cr, gainPanel, sketch.gains().size());
 
+    const int64_t frames = sketch.outputs().empty() ? 0 : sketch.outputs()[0].items();
     char axis[64];
-    std::snprintf(axis, sizeof(axis), "0 s .. %.2f s", input.seconds());
+    std::snprintf(axis, sizeof(axis), "0 s .. %.2f s", static_cast<double>(frames) / sketch.sampleRate());
     cairo_set_font_size(cr, 11.0);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
     cairo_move_to(cr, kLeft, gainPanel.top + kPanelHeight + 16);

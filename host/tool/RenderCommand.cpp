@@ -1,16 +1,20 @@
-// aaxhost render: an audio file through the plug-in, block by block, as a host plays it.
-#include "AudioFile.h"
+// aaxhost render: audio files through the plug-in, block by block, as a host plays them. Input and
+// output stream through one block at a time, so a file of any length renders in constant memory.
 #include "AudioLevels.h"
+#include "AudioReader.h"
+#include "AudioWriter.h"
 #include "Automation.h"
 #include "Commands.h"
-#include "DistinctFiles.h"
+#include "Interruption.h"
 #include "JsonReport.h"
+#include "Latency.h"
 #include "MidiFile.h"
 #include "OutputFile.h"
 #include "OutputSet.h"
 #include "ParameterSettings.h"
 #include "Plot.h"
 #include "PluginSession.h"
+#include "RenderPlan.h"
 #include "Renderer.h"
 #include "StateChunks.h"
 #include "StateFile.h"
@@ -24,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace aaxtool
@@ -36,9 +41,13 @@ namespace
 constexpr double kFirstResyncSeconds = 1.5;
 constexpr double kLaterResyncSeconds = 1.0;
 constexpr int kMaxBlockSize = 65536;
+constexpr double kMaxTailSeconds = 3600.0;
+// A latency beyond this is no processing delay but a core's nonsense; compensating it would render
+// that much silence.
+constexpr double kMaxCompensatedSeconds = 60.0;
 constexpr const char* kBypassID = "MasterBypassID";
 
-Layout chooseLayout(const std::string& name, std::size_t channels)
+Layout chooseLayout(const std::string& name, int channels)
 {
     if (name == "mono")
         return Layout::Mono;
@@ -61,48 +70,23 @@ void checkOptions(const RenderOptions& options)
         throw ToolError("--block must be from 1 to " + std::to_string(kMaxBlockSize) + " samples");
     if (!(options.tempo >= 1.0 && options.tempo <= 999.0))
         throw ToolError("--tempo must be from 1 to 999 BPM");
-    requireDistinctFiles(
-        {{"IN", options.input},
-         {"--midi", options.midi},
-         {"--automation", options.automation},
-         {"--load-state", options.loadState},
-         {"--core", options.plugin.core}},
-        {{"OUT", options.output}, {"--plot", options.plot}, {"--save-state", options.saveState}});
-    checkAudioExtension(options.output);
-    checkWritable(options.output, "output file");
-    if (!options.plot.empty())
+    if (!(options.tail >= 0.0 && options.tail <= kMaxTailSeconds))
+        throw ToolError("--tail must be from 0 to " + std::to_string(static_cast<int>(kMaxTailSeconds)) +
+                        " seconds");
+    if (options.seconds >= 0.0)
     {
-        checkExtension(options.plot, ".png", "plot");
-        checkWritable(options.plot, "plot");
+        if (options.sampleRate < 8000 || options.sampleRate > 384000)
+            throw ToolError("--sample-rate must be from 8000 to 384000 Hz");
+        if (options.channels < 1 || options.channels > 2)
+            throw ToolError("--channels must be 1 or 2");
+        // The cap first: a length beyond it is no number of frames to round.
+        const double samples = (options.seconds + options.tail) * options.sampleRate * options.channels;
+        if (samples > static_cast<double>(kMaxInputSamples))
+            throw ToolError("--seconds and --tail give more than " + std::to_string(kMaxInputSamples) +
+                            " samples");
+        if (std::llround(options.seconds * options.sampleRate) < 1)
+            throw ToolError("--seconds must give at least one sample");
     }
-    if (!options.saveState.empty())
-        checkWritable(options.saveState, "state file");
-}
-
-bool anySound(const Audio& audio)
-{
-    for (const auto& channel : audio.channels)
-        if (std::any_of(channel.begin(), channel.end(), [](float sample) { return sample != 0.0f; }))
-            return true;
-    return false;
-}
-
-// True when every output is what the plug-in handed the core: each input on its own output, and
-// silence on an output without input.
-bool leftUntouched(const RenderResult& result)
-{
-    for (std::size_t c = 0; c < result.output.channels.size(); ++c)
-    {
-        const auto& output = result.output.channels[c];
-        if (c < result.input.channels.size())
-        {
-            if (output != result.input.channels[c])
-                return false;
-        }
-        else if (std::any_of(output.begin(), output.end(), [](float sample) { return sample != 0.0f; }))
-            return false;
-    }
-    return true;
 }
 
 std::string levelsText(const AudioLevels& levels)
@@ -117,22 +101,21 @@ std::string levelsText(const AudioLevels& levels)
 
 // What the levels do not tell: NaN or Inf in the output, and samples above full scale, each with
 // what the written file holds there. Warnings, not errors: the render itself succeeded.
-void warnAboutOutput(const AudioLevels& levels, const std::string& path, int sampleRate)
+void warnAboutOutput(const AudioLevels& levels, const AudioFormat& format, int sampleRate)
 {
-    const std::string format = audioFormatName(path);
-    const bool keeps = keepsEveryValue(path);
+    const bool keeps = format.keepsEveryValue;
     if (levels.nonFinite > 0)
         std::cerr << "aaxhost: warning: the output holds " << levels.nonFinite
                   << " samples that are not finite, the first "
                   << describeSample(*levels.firstNonFinite, sampleRate)
-                  << (keeps ? "; the " + format + " file keeps them as they are"
-                            : "; " + format + " cannot store them: the file holds silence (0) there")
+                  << (keeps ? "; the " + format.name + " file keeps them as they are"
+                            : "; " + format.name + " cannot store them: the file holds silence (0) there")
                   << "\n";
     if (levels.aboveFullScale > 0)
         std::cerr << "aaxhost: warning: the output peaks at " << dbfsText(levels.peak) << ": "
                   << levels.aboveFullScale << " samples are above 0 dBFS"
-                  << (keeps ? "; the " + format + " file keeps their values"
-                            : "; the " + format + " file is clipped there")
+                  << (keeps ? "; the " + format.name + " file keeps their values"
+                            : "; the " + format.name + " file is clipped there")
                   << "\n";
 }
 
@@ -231,43 +214,137 @@ nlohmann::json tempoMapJson(const TempoMap& map)
     return json;
 }
 
-} // namespace
-
-int runRender(const RenderOptions& options)
+// What the render gathered while the audio streamed past, besides the written file.
+class Observations
 {
-    checkOptions(options);
-    const Audio audio = readAudio(options.input);
-    if (audio.frames() == 0)
-        throw ToolError("the audio file " + options.input + " holds no samples");
-    RenderSettings settings;
-    settings.layout = chooseLayout(options.layout, audio.channels.size());
-    settings.blockSize = options.blockSize;
-    settings.tempo = options.tempo;
-    settings.tempoMap = TempoMap(options.tempo);
-    bool tempoFromMidi = false;
-    if (!options.midi.empty())
+public:
+    Observations(int sampleRate, Layout layout, bool plot)
     {
-        // The transport follows the file's tempo map and meters; --tempo overrides its tempos.
-        MidiSong song = readMidiSong(options.midi);
-        settings.midi = std::move(song.events);
-        tempoFromMidi = song.hasTempos && !options.tempoGiven;
-        settings.tempoMap = tempoFromMidi ? song.tempoMap : song.tempoMap.withTempo(options.tempo);
-        settings.tempo = settings.tempoMap.at(0.0).bpm;
+        if (plot)
+            sketch.emplace(sampleRate, static_cast<std::size_t>(inputChannels(layout)),
+                           static_cast<std::size_t>(outputChannels(layout)));
     }
-    std::optional<StateFile> loaded;
-    if (!options.loadState.empty())
-        loaded = readStateFile(options.loadState);
 
-    Progress progress;
+    void take(const RenderedBlock& block)
+    {
+        inputMeter.add(block.inputs, 0, block.sourceFrames, block.start);
+        outputMeter.add(block.outputs, block.outputOffset, block.outputCount, block.outputFrame);
+        for (std::size_t c = 0; c < block.inputs.size() && !inputSounds; ++c)
+            inputSounds =
+                std::any_of(block.inputs[c].begin(),
+                            block.inputs[c].begin() + static_cast<std::ptrdiff_t>(block.sourceFrames),
+                            [](float sample) { return sample != 0.0f; });
+        // In the plug-in's time: each input on its own output, silence on an output without input.
+        for (std::size_t c = 0; c < block.outputs.size() && untouchedSoFar; ++c)
+            for (std::size_t i = 0; i < block.length && untouchedSoFar; ++i)
+                untouchedSoFar = block.outputs[c][i] == (c < block.inputs.size() ? block.inputs[c][i] : 0.0f);
+        if (sketch)
+        {
+            sketch->addInput(block.inputs, 0, block.spanFrames);
+            sketch->addOutput(block.outputs, block.outputOffset, block.outputCount);
+        }
+    }
+
+    LevelMeter inputMeter, outputMeter;
+    bool inputSounds = false;
+    bool untouchedSoFar = true;
+    std::optional<PlotSketch> sketch;
+};
+
+// What is shared by every render of the command: read once.
+struct Material
+{
+    std::vector<MidiEvent> midi;
+    // Where the transport stands: the MIDI file's tempo map and meters, or --tempo.
+    TempoMap tempoMap{120.0};
+    bool tempoFromMidi = false;
+    std::optional<StateFile> loaded;
+};
+
+struct SetValue
+{
+    std::string id;
+    double value;
+    std::string text;
+};
+
+// One render's summary.
+struct RenderReport
+{
+    std::string input; // empty: silence in
+    std::string output;
+    std::string format;
+    std::string core;
+    Layout layout = Layout::Stereo;
+    int sampleRate = 0;
+    RenderTotals totals;
+    int64_t tailFrames = 0;
+    int latency = 0;
+    bool compensated = false;
+    std::size_t midiPastEnd = 0;
+    bool bypassed = false;
+    bool untouched = false;
+    AudioLevels in, out;
+    std::vector<SetValue> setValues;
+    std::vector<std::string> notSet;
+    std::string notSetReason;
+    double tempo = 120.0; // at the start
+    bool tempoFromMidi = false;
+    nlohmann::json tempoMap;
+    std::string tempoMapText; // empty unless the tempo comes from the MIDI file
+    nlohmann::json automated;
+    std::vector<std::string> automatedLines;
+};
+
+// Releases the command's instance whatever ends its render: the next input gets a fresh one.
+class InstanceRelease
+{
+public:
+    InstanceRelease(PluginSession& session, aaxhost::Instance& instance)
+        : session(session), instance(instance)
+    {
+    }
+    ~InstanceRelease() { session.destroyInstance(instance); }
+    InstanceRelease(const InstanceRelease&) = delete;
+    InstanceRelease& operator=(const InstanceRelease&) = delete;
+
+private:
+    PluginSession& session;
+    aaxhost::Instance& instance;
+};
+
+RenderReport renderJob(PluginSession& session, const RenderJob& job, const RenderOptions& options,
+                       const Material& material, Progress& progress)
+{
+    std::unique_ptr<AudioSource> source;
+    if (job.input.empty())
+        source = std::make_unique<SilenceSource>(options.sampleRate, options.channels,
+                                                 std::llround(options.seconds * options.sampleRate));
+    else
+    {
+        progress.update("reading " + job.input);
+        source = std::make_unique<AudioReader>(job.input);
+        if (source->frames() && *source->frames() == 0)
+            throw ToolError("the audio file " + job.input + " holds no samples");
+    }
+    const int rate = source->sampleRate();
+    RenderSettings settings;
+    settings.layout = chooseLayout(options.layout, source->channels());
+    settings.blockSize = options.blockSize;
+    settings.tempoMap = material.tempoMap;
+    settings.tempo = settings.tempoMap.at(0.0).bpm;
+    settings.midi = material.midi;
+    settings.tailFrames = std::llround(options.tail * rate);
+
     progress.update("loading the plug-in");
-    PluginSession session(options.plugin);
-    auto& instance = session.createInstance(settings.layout, static_cast<float>(audio.sampleRate));
+    auto& instance = session.createInstance(settings.layout, static_cast<float>(rate));
+    const InstanceRelease release(session, instance);
     auto& effect = *instance.effect();
     const auto wanted = parseSettings(options.settings, effect);
     Automation automation;
     if (!options.automation.empty())
     {
-        automation = Automation(options.automation, effect, audio.sampleRate);
+        automation = Automation(options.automation, effect, rate);
         refuseSetAndAutomation(wanted, automation);
         if (options.bypass && automation.find(kBypassID) != nullptr)
             throw ToolError("--bypass and --automation " + options.automation +
@@ -285,6 +362,7 @@ int runRender(const RenderOptions& options)
     // The core's own record: its identity goes with a saved state, its program count bounds
     // --program.
     const CoreIdentity core{session.coreFacts().uniqueID, session.coreFacts().version};
+    const auto& loaded = material.loaded;
     if (loaded && loaded->core && *loaded->core != core)
     {
         const std::string mismatch = "the state " + options.loadState + " was saved over the core with " +
@@ -339,21 +417,48 @@ int runRender(const RenderOptions& options)
         settings.beforeBlock = [&](int64_t firstFrame, int64_t frames)
         { automation.beforeBlock(effect, firstFrame, frames); };
 
-    const auto result = render(instance, audio, settings, progress);
-    const std::string notTaken = announces ? valuesNotTaken(automation) : std::string();
-    if (!notTaken.empty() && options.strict)
-        throw ToolError(notTaken + " (--strict)");
+    const int latency = reportedLatency(instance);
+    if (options.compensateLatency)
+    {
+        if (latency < 0)
+            throw ToolError("the plug-in reports a negative latency (" + std::to_string(latency) +
+                            " samples), which --compensate-latency cannot remove");
+        if (latency > kMaxCompensatedSeconds * rate)
+            throw ToolError("the plug-in reports a latency of " + std::to_string(latency) +
+                            " samples, more than " +
+                            std::to_string(static_cast<int>(kMaxCompensatedSeconds)) +
+                            " s: --compensate-latency does not render that much");
+        settings.latencyFrames = latency;
+    }
 
     // Every output is written aside first; the set moves all of them into place, or none.
     OutputSet outputs;
-    writeAudio(outputs.add(options.output).workPath(), result.output);
-    if (!options.plot.empty())
+    AudioWriter writer(outputs.add(job.output).workPath(), job.format, rate, outputChannels(settings.layout));
+    Observations seen(rate, settings.layout, !options.plot.empty());
+    const auto totals = renderStream(
+        instance, *source, settings,
+        [&](const RenderedBlock& block)
+        {
+            writer.write(block.outputs, block.outputOffset, block.outputCount);
+            seen.take(block);
+        },
+        progress);
+    if (totals.sourceFrames == 0)
+        throw ToolError("the audio file " + job.input + " holds no samples");
+    const std::string notTaken = announces ? valuesNotTaken(automation) : std::string();
+    if (!notTaken.empty() && options.strict)
+        throw ToolError(notTaken + " (--strict)");
+    progress.update("writing " + job.output);
+    writer.close();
+    if (seen.sketch)
     {
-        const std::string title = std::filesystem::path(options.input).filename().string() +
-                                  " through LKH Ombrette (" + layoutName(settings.layout) +
+        const std::string name =
+            job.input.empty() ? "silence" : std::filesystem::path(job.input).filename().string();
+        const std::string title = name + " through LKH Ombrette (" + layoutName(settings.layout) +
                                   (bypassed ? ", bypassed" : "") + ")";
-        writePlot(outputs.add(options.plot).workPath(), result.input, result.output, title,
-                  automation.lanes(static_cast<int64_t>(audio.frames()), settings.blockSize));
+        progress.update("drawing " + options.plot);
+        writePlot(outputs.add(options.plot).workPath(), *seen.sketch, title,
+                  automation.lanes(totals.outputFrames, settings.blockSize));
     }
     if (!options.saveState.empty())
     {
@@ -363,110 +468,157 @@ int runRender(const RenderOptions& options)
             throw ToolError("cannot save the plug-in's state: " + status.message());
         writeStateFile(outputs.add(options.saveState).workPath(), savedChunks, core);
     }
+    progress.finish();
     outputs.commit();
 
+    RenderReport report;
+    report.input = job.input;
+    report.output = job.output;
+    report.format = job.format.name;
+    report.core = session.location().corePath();
+    report.layout = settings.layout;
+    report.sampleRate = rate;
+    report.totals = totals;
+    report.tailFrames = settings.tailFrames;
+    report.latency = latency;
+    report.compensated = settings.latencyFrames > 0;
+    report.midiPastEnd = settings.midi.size() - totals.midiEvents;
+    report.bypassed = bypassed;
     // Said only of a core that was called with sound: a bypassed render passes the input by design,
     // and silence in and out says nothing of the core.
-    const bool untouched = !bypassed && anySound(result.input) && leftUntouched(result);
-    const AudioLevels in = measureLevels(result.input);
-    const AudioLevels out = measureLevels(result.output);
-    warnAboutOutput(out, options.output, audio.sampleRate);
-    if (!notTaken.empty())
-        std::cerr << "aaxhost: warning: " << notTaken << "\n";
-    const std::size_t midiPastEnd = settings.midi.size() - result.midiEvents;
-    const double seconds = audio.seconds();
-    const double speed = result.wallSeconds > 0.0 ? seconds / result.wallSeconds : 0.0;
+    report.untouched = !bypassed && seen.inputSounds && seen.untouchedSoFar;
+    report.in = seen.inputMeter.levels();
+    report.out = seen.outputMeter.levels();
     // The values that reached the core, as the plug-in holds them after the render.
-    struct SetValue
-    {
-        std::string id;
-        double value;
-        std::string text;
-    };
-    std::vector<SetValue> setValues;
     for (const auto& setting : settingsOutcome.reached)
     {
         double value = 0.0;
         effect.GetParameterNormalizedValue(setting.id.c_str(), &value);
-        setValues.push_back({setting.id, value, valueText(effect, setting.id, value)});
+        report.setValues.push_back({setting.id, value, valueText(effect, setting.id, value)});
     }
-    if (options.json)
-    {
-        const auto pathOrNull = [](const std::string& path) { return valueOrNull(!path.empty(), path); };
-        nlohmann::json summary = jsonReport("render");
-        summary.update(
-            nlohmann::json{{"input", options.input},
-                           {"output", options.output},
-                           {"core", session.location().corePath()},
-                           {"layout", layoutName(settings.layout)},
-                           {"sampleRate", audio.sampleRate},
-                           {"frames", audio.frames()},
+    for (const auto& setting : missed)
+        report.notSet.push_back(setting.id);
+    report.notSetReason = missed.empty() ? "" : settingsOutcome.reason;
+    report.tempo = settings.tempo;
+    report.tempoFromMidi = material.tempoFromMidi;
+    report.tempoMap = tempoMapJson(settings.tempoMap);
+    if (material.tempoFromMidi)
+        report.tempoMapText = tempoMapText(settings.tempoMap);
+    report.automated = automatedJson(automation);
+    for (const auto& parameter : automation.parameters())
+        report.automatedLines.push_back(automatedText(parameter));
+    warnAboutOutput(report.out, job.format, rate);
+    if (!notTaken.empty())
+        std::cerr << "aaxhost: warning: " << notTaken << "\n";
+    return report;
+}
+
+nlohmann::json reportJson(const RenderReport& report, const RenderOptions& options)
+{
+    const auto pathOrNull = [](const std::string& path) { return valueOrNull(!path.empty(), path); };
+    const double seconds = static_cast<double>(report.totals.outputFrames) / report.sampleRate;
+    const double speed = report.totals.wallSeconds > 0.0 ? seconds / report.totals.wallSeconds : 0.0;
+    nlohmann::json summary{{"input", pathOrNull(report.input)},
+                           {"output", report.output},
+                           {"format", report.format},
+                           {"core", report.core},
+                           {"layout", layoutName(report.layout)},
+                           {"sampleRate", report.sampleRate},
+                           {"frames", report.totals.outputFrames},
                            {"seconds", seconds},
-                           {"blockSize", settings.blockSize},
-                           {"blocks", result.blocks},
-                           {"paddedFrames", result.paddedFrames},
+                           {"inputFrames", report.totals.sourceFrames},
+                           {"tailFrames", report.tailFrames},
+                           {"latency", report.latency},
+                           {"latencyCompensated", report.compensated},
+                           {"blockSize", options.blockSize},
+                           {"blocks", report.totals.blocks},
+                           {"paddedFrames", report.totals.paddedFrames},
                            {"midi", pathOrNull(options.midi)},
-                           {"midiEvents", result.midiEvents},
-                           {"midiEventsPastEnd", midiPastEnd},
-                           {"tempo", settings.tempo},
-                           {"tempoFromMidi", tempoFromMidi},
-                           {"tempoMap", tempoMapJson(settings.tempoMap)},
+                           {"midiEvents", report.totals.midiEvents},
+                           {"midiEventsPastEnd", report.midiPastEnd},
+                           {"tempo", report.tempo},
+                           {"tempoFromMidi", report.tempoFromMidi},
+                           {"tempoMap", report.tempoMap},
                            {"automation", pathOrNull(options.automation)},
-                           {"automated", automatedJson(automation)},
-                           {"bypassed", bypassed},
+                           {"automated", report.automated},
+                           {"bypassed", report.bypassed},
                            {"program", valueOrNull(options.program >= 0, options.program)},
                            {"loadedState", pathOrNull(options.loadState)},
-                           {"inputPeak", in.peak},
-                           {"inputRms", in.rms},
-                           {"inputNonFinite", in.nonFinite},
-                           {"outputPeak", out.peak},
-                           {"outputRms", out.rms},
-                           {"outputNonFinite", out.nonFinite},
-                           {"outputAboveFullScale", out.aboveFullScale},
-                           {"wallSeconds", result.wallSeconds},
+                           {"inputPeak", report.in.peak},
+                           {"inputRms", report.in.rms},
+                           {"inputNonFinite", report.in.nonFinite},
+                           {"outputPeak", report.out.peak},
+                           {"outputRms", report.out.rms},
+                           {"outputNonFinite", report.out.nonFinite},
+                           {"outputAboveFullScale", report.out.aboveFullScale},
+                           {"wallSeconds", report.totals.wallSeconds},
                            {"realTimeFactor", speed},
-                           {"untouched", untouched},
+                           {"untouched", report.untouched},
                            {"plot", pathOrNull(options.plot)},
                            {"state", pathOrNull(options.saveState)},
                            {"set", nlohmann::json::array()},
-                           {"notSet", nlohmann::json::array()},
-                           {"notSetReason", valueOrNull(!missed.empty(), settingsOutcome.reason)}});
-        for (const auto& set : setValues)
-            summary["set"].push_back({{"id", set.id}, {"value", set.value}, {"text", set.text}});
-        for (const auto& setting : missed)
-            summary["notSet"].push_back(setting.id);
-        std::cout << jsonText(std::move(summary), 2) << "\n";
-        return 0;
-    }
+                           {"notSet", report.notSet},
+                           {"notSetReason", valueOrNull(!report.notSetReason.empty(), report.notSetReason)}};
+    for (const auto& set : report.setValues)
+        summary["set"].push_back({{"id", set.id}, {"value", set.value}, {"text", set.text}});
+    return summary;
+}
+
+void printReport(const RenderReport& report, const RenderOptions& options)
+{
+    const auto& totals = report.totals;
+    const double seconds = static_cast<double>(totals.outputFrames) / report.sampleRate;
+    const double speed = totals.wallSeconds > 0.0 ? seconds / totals.wallSeconds : 0.0;
     char line[256];
-    std::cout << "Rendered " << options.input << " -> " << options.output << "\n";
+    std::cout << "Rendered " << (report.input.empty() ? "silence" : report.input) << " -> " << report.output
+              << " (" << report.format << ")\n";
     std::snprintf(line, sizeof(line), "  Layout:      %s, %d Hz, blocks of %d, tempo %.1f BPM%s%s\n",
-                  layoutName(settings.layout), audio.sampleRate, settings.blockSize, settings.tempo,
-                  tempoFromMidi ? tempoMapText(settings.tempoMap).c_str() : "", bypassed ? ", bypassed" : "");
+                  layoutName(report.layout), report.sampleRate, options.blockSize, report.tempo,
+                  report.tempoMapText.c_str(), report.bypassed ? ", bypassed" : "");
     std::cout << line;
-    std::snprintf(line, sizeof(line), "  Duration:    %.3f s (%zu frames), %ld block%s", seconds,
-                  audio.frames(), result.blocks, result.blocks == 1 ? "" : "s");
+    std::snprintf(line, sizeof(line), "  Duration:    %.3f s (%lld frames), %ld block%s", seconds,
+                  static_cast<long long>(totals.outputFrames), totals.blocks, totals.blocks == 1 ? "" : "s");
     std::cout << line;
-    if (result.paddedFrames > 0)
-        std::cout << (result.blocks == 1 ? " (filled up with " : " (the last filled up with ")
-                  << result.paddedFrames << " frames of silence)";
-    std::cout << ", " << result.midiEvents << (result.midiEvents == 1 ? " MIDI event" : " MIDI events");
-    if (midiPastEnd > 0)
-        std::cout << " (" << midiPastEnd << " more at or after the end of the audio, not sent)";
+    if (totals.paddedFrames > 0)
+        std::cout << (totals.blocks == 1 ? " (filled up with " : " (the last filled up with ")
+                  << totals.paddedFrames << " frames of silence)";
+    std::cout << ", " << totals.midiEvents << (totals.midiEvents == 1 ? " MIDI event" : " MIDI events");
+    if (report.midiPastEnd > 0)
+        std::cout << " (" << report.midiPastEnd << " more at or after the end of the audio, not sent)";
     std::cout << "\n";
-    std::cout << "  Input:       " << levelsText(in) << "\n";
-    std::cout << "  Output:      " << levelsText(out) << "\n";
-    std::snprintf(line, sizeof(line), "  Wall time:   %.3f s, %.1fx real time\n", result.wallSeconds, speed);
+    if (report.tailFrames > 0)
+    {
+        std::snprintf(line, sizeof(line),
+                      "  Tail:        %.3f s (%lld frames of silence in after the input)\n",
+                      static_cast<double>(report.tailFrames) / report.sampleRate,
+                      static_cast<long long>(report.tailFrames));
+        std::cout << line;
+    }
+    std::snprintf(line, sizeof(line), "  Latency:     %d samples", report.latency);
     std::cout << line;
-    for (const auto& set : setValues)
+    if (report.latency != 0)
+    {
+        std::snprintf(line, sizeof(line), " (%.2f ms)", 1000.0 * report.latency / report.sampleRate);
+        std::cout << line
+                  << (report.compensated ? ", compensated: the plug-in's first " +
+                                               std::to_string(report.latency) + " output samples left out"
+                                         : std::string(", not compensated: the output lags the input "
+                                                       "(--compensate-latency lines them up)"));
+    }
+    std::cout << "\n";
+    std::cout << "  Input:       " << (report.input.empty() ? "silence" : levelsText(report.in)) << "\n";
+    std::cout << "  Output:      " << levelsText(report.out) << "\n";
+    std::snprintf(line, sizeof(line), "  Wall time:   %.3f s, %.1fx real time\n", totals.wallSeconds, speed);
+    std::cout << line;
+    for (const auto& set : report.setValues)
     {
         std::snprintf(line, sizeof(line), "  Set:         %s = %.4f (%s)\n", set.id.c_str(), set.value,
                       set.text.c_str());
         std::cout << line;
     }
-    for (const auto& parameter : automation.parameters())
-        std::cout << "  Automated:   " << automatedText(parameter) << "\n";
-    if (untouched)
+    for (const auto& automated : report.automatedLines)
+        std::cout << "  Automated:   " << automated << "\n";
+    if (report.untouched)
         std::cout
             << "  Note:        the core left the audio untouched: the output is the input as the plug-in "
                "handed it to the core\n";
@@ -474,7 +626,77 @@ int runRender(const RenderOptions& options)
         std::cout << "  Plot:        " << options.plot << "\n";
     if (!options.saveState.empty())
         std::cout << "  State:       " << options.saveState << "\n";
-    return 0;
+}
+
+} // namespace
+
+int runRender(const RenderOptions& options)
+{
+    checkOptions(options);
+    const RenderPlan plan = planRender(options);
+    Material material;
+    material.tempoMap = TempoMap(options.tempo);
+    if (!options.midi.empty())
+    {
+        // The transport follows the file's tempo map and meters; --tempo overrides its tempos.
+        MidiSong song = readMidiSong(options.midi);
+        material.midi = std::move(song.events);
+        material.tempoFromMidi = song.hasTempos && !options.tempoGiven;
+        material.tempoMap = material.tempoFromMidi ? song.tempoMap : song.tempoMap.withTempo(options.tempo);
+    }
+    if (!options.loadState.empty())
+        material.loaded = readStateFile(options.loadState);
+
+    Progress progress;
+    progress.update("loading the plug-in");
+    PluginSession session(options.plugin);
+    if (!plan.several)
+    {
+        const auto report = renderJob(session, plan.jobs[0], options, material, progress);
+        if (options.json)
+        {
+            nlohmann::json summary = jsonReport("render");
+            summary.update(reportJson(report, options));
+            std::cout << jsonText(std::move(summary), 2) << "\n";
+        }
+        else
+            printReport(report, options);
+        return 0;
+    }
+
+    // Each input on a fresh instance; one that fails is named and the others still render.
+    nlohmann::json summary = jsonReport("render");
+    summary["outputDir"] = options.outputDir;
+    summary["renders"] = nlohmann::json::array();
+    summary["failed"] = nlohmann::json::array();
+    for (const auto& job : plan.jobs)
+    {
+        try
+        {
+            const auto report = renderJob(session, job, options, material, progress);
+            if (options.json)
+                summary["renders"].push_back(reportJson(report, options));
+            else
+                printReport(report, options);
+        }
+        catch (const CoreRefused&)
+        {
+            throw; // every input would fail alike
+        }
+        catch (const ToolError& error)
+        {
+            if (interruption() != 0)
+                throw;
+            progress.finish();
+            const std::string message = utf8Text(error.what());
+            std::cerr << "aaxhost: error: " << job.input << ": " << message << "\n";
+            summary["failed"].push_back({{"input", job.input}, {"output", job.output}, {"error", message}});
+        }
+    }
+    const bool allRendered = summary["failed"].empty();
+    if (options.json)
+        std::cout << jsonText(std::move(summary), 2) << "\n";
+    return allRendered ? 0 : 1;
 }
 
 } // namespace aaxtool

@@ -3,10 +3,15 @@
 // along the tempo map, then the host's render call (coefficients first, which posts the bypass).
 // Every block has the same length: a host plays in fixed blocks, and a block of another length
 // makes the plug-in prepare its core again. The last block is filled up with silence, and the
-// output is cut back to the input's length.
+// output is cut back to the input's length plus the tail.
+//
+// The input streams in from a source and every rendered block goes out to a handler at once, so a
+// render of any length holds one block. With a latency to compensate, the render runs that many
+// frames longer and the output leaves out the plug-in's first frames: it lines up with the input.
 #pragma once
 
 #include "AudioFile.h"
+#include "AudioSource.h"
 #include "MidiFile.h"
 #include "PluginSession.h"
 #include "Progress.h"
@@ -28,15 +33,36 @@ struct RenderSettings
     TempoMap tempoMap{120.0};
     // Called before each block with its first frame and its frames of audio (automation).
     std::function<void(int64_t firstFrame, int64_t frames)> beforeBlock;
+    int64_t tailFrames = 0;    // rendered past the input's end, with silence in
+    int64_t latencyFrames = 0; // dropped from the start of the output, and rendered past its end
 };
 
-struct RenderResult
+// One rendered block, as the plug-in saw it and as the output takes it.
+struct RenderedBlock
 {
-    Audio input;  // what the plug-in's inputs received
-    Audio output; // its outputs
+    // The plug-in's time: the block's first frame and the frames that count (the rest is padding).
+    int64_t start = 0;
+    std::size_t length = 0;
+    const std::vector<std::vector<float>>& inputs;  // the plug-in's input buffers
+    const std::vector<std::vector<float>>& outputs; // its output buffers
+    // Frames of the block from the source (the rest of `length` is silence after the input).
+    std::size_t sourceFrames = 0;
+    // Frames of the block within the output's span: the input (and tail) of the output's frames.
+    std::size_t spanFrames = 0;
+    // The frames of the block that go to the output: from `outputOffset` in the buffers,
+    // `outputCount` of them, at `outputFrame` of the output. The latency's frames go nowhere.
+    std::size_t outputOffset = 0;
+    std::size_t outputCount = 0;
+    int64_t outputFrame = 0;
+};
+
+struct RenderTotals
+{
+    int64_t sourceFrames = 0; // the input's length
+    int64_t outputFrames = 0; // the output's: the input, the tail
     long blocks = 0;
-    int64_t paddedFrames = 0;   // the silence after the input in the last block
-    std::size_t midiEvents = 0; // events sent; those at or after the end of the audio are not
+    int64_t paddedFrames = 0;   // the silence after the render's end in the last block
+    std::size_t midiEvents = 0; // events sent; those at or after the end of the output are not
     double wallSeconds = 0.0;
 };
 
@@ -46,8 +72,22 @@ int outputChannels(Layout layout);
 // Transport positions in ticks of 960000 per quarter note.
 int64_t ticksAt(int64_t sample, double sampleRate, double tempo);
 
-// `audio` with 1 or 2 channels; a mono layout takes the mean of two channels, a stereo layout
-// feeds a mono file to both inputs.
+// A source of 1 or 2 channels; a mono layout takes the mean of two channels, a stereo layout
+// feeds a mono source to both inputs. `handler` sees every block in order.
+RenderTotals renderStream(aaxhost::Instance& instance, AudioSource& source, const RenderSettings& settings,
+                          const std::function<void(const RenderedBlock&)>& handler, Progress& progress);
+
+struct RenderResult
+{
+    Audio input;  // what the plug-in's inputs received
+    Audio output; // its outputs
+    long blocks = 0;
+    int64_t paddedFrames = 0;
+    std::size_t midiEvents = 0;
+    double wallSeconds = 0.0;
+};
+
+// The whole render in memory, for audio that is short.
 RenderResult render(aaxhost::Instance& instance, const Audio& audio, const RenderSettings& settings,
                     Progress& progress);
 

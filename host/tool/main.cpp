@@ -63,11 +63,51 @@ int main(int argc, char** argv)
 
     RenderOptions render;
     auto* renderCommand = app.add_subcommand(
-        "render", "Render an audio file (WAV, AIFF, FLAC) through the plug-in and print a summary");
-    renderCommand->add_option("IN", render.input, "Input audio file (1 or 2 channels)")->required();
+        "render", "Render audio files (WAV, AIFF, FLAC) through the plug-in and print a summary: IN OUT, "
+                  "IN... --output-dir DIR, or --seconds N OUT with silence in");
     renderCommand
-        ->add_option("OUT", render.output, "Output audio file: .wav/.aif(f) as 32-bit float, .flac 24-bit")
-        ->required();
+        ->add_option("FILES", render.files,
+                     "IN OUT: the input audio file (1 or 2 channels) and the output (.wav/.aif(f) as 32-bit "
+                     "float, .flac 24-bit, unless --bit-depth); IN... with --output-dir; OUT alone with "
+                     "--seconds")
+        ->type_name("IN... OUT");
+    renderCommand
+        ->add_option("--output-dir", render.outputDir,
+                     "Render every IN into this folder, each output named after its input")
+        ->type_name("DIR");
+    renderCommand->add_flag(
+        "--overwrite", render.overwrite,
+        "Replace outputs (OUT, --plot, --save-state) that exist; without it they are refused");
+    renderCommand
+        ->add_option(
+            "--bit-depth", render.bitDepth,
+            "16, 24, 32 (integer PCM) or 32f (32-bit float); default 32f for WAV and AIFF, 24 for FLAC")
+        ->type_name("16|24|32|32f");
+    auto* secondsOption =
+        renderCommand
+            ->add_option(
+                "--seconds", render.seconds,
+                "Render this long without an input file (silence in, for cores that make sound from MIDI)")
+            ->type_name("N")
+            ->check(notNegative);
+    renderCommand
+        ->add_option("--sample-rate", render.sampleRate, "With --seconds: the sample rate (default 48000)")
+        ->type_name("HZ")
+        ->needs(secondsOption);
+    renderCommand
+        ->add_option("--channels", render.channels, "With --seconds: 1 or 2 input channels (default 2)")
+        ->type_name("N")
+        ->needs(secondsOption);
+    renderCommand
+        ->add_option(
+            "--tail", render.tail,
+            "Render this many seconds past the end of the input, silence in (reverb and release tails)")
+        ->type_name("SECONDS")
+        ->check(notNegative);
+    renderCommand->add_flag(
+        "--compensate-latency", render.compensateLatency,
+        "Leave out the latency the plug-in reports from the start of the output and render "
+        "that much longer, so the output lines up with the input");
     renderCommand->add_option(
         "--layout", render.layout,
         "mono, mono-stereo or stereo; default: mono-stereo for 1 channel, stereo for 2");
@@ -252,6 +292,10 @@ int main(int argc, char** argv)
             return runGenerate(generate);
         if (validateCommand->parsed())
             return runValidate(validate);
+    }
+    catch (const UsageError& error)
+    {
+        return reportError(utf8Text(error.what()) + " (see aaxhost --help)", 2);
     }
     catch (const std::exception& error)
     {

@@ -81,8 +81,8 @@ TEST(Automation, StepReachesTheCoreBeforeTheBlockItFallsIn)
         writeText(folder.path("auto.json"),
                   R"({"parameters": {")" + key +
                       R"(": [{"time": 0, "value": 0}, {"sample": 10000, "value": 1}]}})");
-        const auto result = folder.run(
-            {"render", "in.wav", "out.wav", "--set", "Rate=1", "--automation", "auto.json", "--json"});
+        const auto result = folder.run({"render", "in.wav", "out.wav", "--set", "Rate=1", "--automation",
+                                        "auto.json", "--json", "--overwrite"});
         ASSERT_EQ(result.exitCode, 0) << key << ": " << result.err;
         const auto summary = nlohmann::json::parse(result.out);
         EXPECT_EQ(summary["automation"], "auto.json");

@@ -22,6 +22,7 @@
 //                        process (processReplacing), get-chunk (effGetChunk; the core then keeps
 //                        its state in a bank chunk) or close (effClose). Entering the hang it
 //                        writes the process ID into the file OMBRETTE_HOSTILE_HANG_MARKER names.
+//   latency=N            reports N samples of latency (initialDelay) and delays its output by N samples
 #include "core_host/VstOpcodes.h"
 #include "platform/Export.h"
 
@@ -69,6 +70,7 @@ struct Hostility
     std::string hang;    // where the core never returns, or empty
     std::string report;  // the file it writes what it is given into, or empty
     bool announce = false;
+    int latency = 0; // initialDelay, and the output's delay in samples
 };
 
 // Tells the waiting test which process hangs, then never returns.
@@ -156,6 +158,7 @@ const Behaviour kBehaviours[] = {
     {"hang", [](Hostility& h, const std::string& where) { h.hang = where; }},
     {"report", [](Hostility& h, const std::string& file) { h.report = file; }},
     {"announce", [](Hostility& h, const std::string&) { h.announce = true; }},
+    {"latency", [](Hostility& h, const std::string& samples) { h.latency = std::atoi(samples.c_str()); }},
 };
 
 Hostility hostilityFromEnvironment()
@@ -201,6 +204,8 @@ struct HostileCore
     bool valueSet = false;                         // for nan-after-set
     float turn[kPrograms] = {0.25f, 0.5f};
     int program = 0;
+    std::vector<float> delayLines[2]; // for latency: the last N input samples of each channel
+    std::size_t delayAt = 0;
 };
 
 void copyText(void* ptr, const char* text)
@@ -334,8 +339,27 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
                          time->tempo, time->ppqPos, time->timeSigNumerator, time->timeSigDenominator,
                          time->flags);
     }
-    for (int channel = 0; channel < 2; ++channel)
-        std::memmove(outputs[channel], inputs[channel], sizeof(float) * static_cast<std::size_t>(frames));
+    if (core->hostility.latency > 0)
+    {
+        // In place: each input sample is read before the delayed one takes its place.
+        const std::size_t at = core->delayAt;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto& line = core->delayLines[channel];
+            std::size_t position = at;
+            for (VstInt32 i = 0; i < frames; ++i)
+            {
+                const float in = inputs[channel][i];
+                outputs[channel][i] = line[position];
+                line[position] = in;
+                position = (position + 1) % line.size();
+            }
+            core->delayAt = position;
+        }
+    }
+    else
+        for (int channel = 0; channel < 2; ++channel)
+            std::memmove(outputs[channel], inputs[channel], sizeof(float) * static_cast<std::size_t>(frames));
     applyOutputFaults(*static_cast<HostileCore*>(effect->object), outputs, frames);
 }
 
@@ -360,6 +384,9 @@ AEffect* hostileCoreMain(audioMasterCallback host)
     effect.getParameter = hostility.nullGetParameter ? nullptr : &getParameter;
     effect.processReplacing = hostility.nullProcessReplacing ? nullptr : &processReplacing;
     effect.numPrograms = kPrograms;
+    effect.initialDelay = hostility.latency;
+    for (auto& line : core->delayLines)
+        line.assign(static_cast<std::size_t>(std::max(hostility.latency, 1)), 0.0f);
     effect.numParams = 1;
     effect.numInputs = 2;
     effect.numOutputs = 2;

@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClashCase{"ThroughALinkedFolder",
                   {"render", "in.wav", "sub/out.wav", "--save-state", "sublink/out.wav"},
                   "OUT and --save-state"},
+        ClashCase{"OutputDirHoldsTheInput",
+                  {"render", "in.wav", "a.wav", "--output-dir", "."},
+                  "IN in.wav and the output ./in.wav"},
         ClashCase{
             "GeneratedTwice", {"generate", "--audio", "t.wav", "--midi", "./t.wav"}, "--audio and --midi"}),
     [](const testing::TestParamInfo<ClashCase>& info) { return std::string(info.param.name); });
@@ -134,8 +137,8 @@ TEST(Outputs, EarlierFilesAreReplacedTogetherAndNoBackupStays)
     ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), input));
     for (const char* name : {"out.wav", "out.png", "out.state"})
         writeText(folder.path(name), "an earlier file");
-    const auto result = folder.run(
-        {"render", "in.wav", "out.wav", "--plot", "out.png", "--save-state", "out.state", "--bypass"});
+    const auto result = folder.run({"render", "in.wav", "out.wav", "--plot", "out.png", "--save-state",
+                                    "out.state", "--bypass", "--overwrite"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto out = readTestAudio(folder.path("out.wav"));
     ASSERT_EQ(out.channels.size(), 2u) << "mono in, stereo out";
@@ -144,6 +147,76 @@ TEST(Outputs, EarlierFilesAreReplacedTogetherAndNoBackupStays)
     EXPECT_EQ(contents(folder.path("out.state")).substr(0, 8), "AAXSTATE");
     EXPECT_EQ(folder.files(), (std::vector<std::string>{"in.wav", "out.png", "out.state", "out.wav"}));
 }
+
+namespace
+{
+
+struct ExistingCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* existing; // the file that exists, named in the error with the option
+    const char* named;    // how the error names it
+};
+
+void PrintTo(const ExistingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ExistingOutput : public testing::TestWithParam<ExistingCase>
+{
+};
+
+} // namespace
+
+// Without --overwrite an output that exists is refused before anything runs, and every file stays
+// as it was; with it, the same command replaces the file.
+TEST_P(ExistingOutput, IsReplacedOnlyWithOverwrite)
+{
+    const auto& c = GetParam();
+    ToolFolder folder;
+    TestAudio input;
+    input.channels = {signals::sine(440.0, 48000, 4800, 0.5f)};
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), input));
+    ASSERT_TRUE(writeTestAudio(folder.path("b.wav"), input));
+    fs::create_directory(folder.path("dir"));
+    writeText(folder.path(c.existing), "an earlier file");
+    const auto before = snapshot(folder.path(""));
+
+    const auto refused = folder.run(c.arguments);
+    EXPECT_EQ(refused.exitCode, 1);
+    const auto errors = lines(refused.err);
+    ASSERT_EQ(errors.size(), 1u) << refused.err;
+    EXPECT_EQ(errors[0],
+              "aaxhost: error: " + std::string(c.named) + " exists: add --overwrite to replace it");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(snapshot(folder.path("")), before) << "every file as it was, and no new one";
+
+    auto arguments = c.arguments;
+    arguments.push_back("--overwrite");
+    const auto replaced = folder.run(arguments);
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_NE(contents(folder.path(c.existing)), "an earlier file");
+    EXPECT_TRUE(folder.leftovers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ExistingOutput,
+    testing::Values(ExistingCase{"Out", {"render", "in.wav", "out.wav"}, "out.wav", "the output out.wav"},
+                    ExistingCase{"Plot",
+                                 {"render", "in.wav", "out.wav", "--plot", "p.png"},
+                                 "p.png",
+                                 "the --plot file p.png"},
+                    ExistingCase{"SavedState",
+                                 {"render", "in.wav", "out.wav", "--save-state", "s.state"},
+                                 "s.state",
+                                 "the --save-state file s.state"},
+                    ExistingCase{"SecondOfSeveralInputs",
+                                 {"render", "in.wav", "b.wav", "--output-dir", "dir"},
+                                 "dir/b.wav",
+                                 "the output dir/b.wav"}),
+    [](const testing::TestParamInfo<ExistingCase>& info) { return std::string(info.param.name); });
 
 namespace
 {

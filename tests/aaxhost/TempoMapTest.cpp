@@ -213,7 +213,7 @@ TEST(Transport, FileWithoutTempoEventsKeepsTheDefault)
     EXPECT_EQ(summary["tempoMap"]["tempos"],
               nlohmann::json::parse(R"([{"quarters": 0, "seconds": 0, "bpm": 120}])"));
 
-    const auto song = folder.run({"render", "in.wav", "out.wav", "--midi", "song.mid"});
+    const auto song = folder.run({"render", "in.wav", "out.wav", "--midi", "song.mid", "--overwrite"});
     ASSERT_EQ(song.exitCode, 0) << song.err;
     EXPECT_NE(
         song.out.find("tempo 120.0 BPM at the start, from the MIDI file's tempo map (2 tempos, meters 4/4, "
