@@ -2,6 +2,7 @@
 
 #include "StateChunks.h"
 #include "ToolError.h"
+#include "ValueTextMatch.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +15,6 @@ namespace
 {
 
 constexpr const char* kBypassID = "MasterBypassID";
-constexpr int kTextSteps = 100;
 
 std::string lower(std::string text)
 {
@@ -23,14 +23,15 @@ std::string lower(std::string text)
     return text;
 }
 
-// "3: Stereo phase" -> "stereo phase".
-std::string bareName(const std::string& name)
+// "3: Stereo phase" -> "stereo phase" (or "Stereo phase" when not `lowerCase`).
+std::string bareName(const std::string& name, bool lowerCase = true)
 {
     const auto colon = name.find(": ");
     const bool prefixed = colon != std::string::npos && colon > 0 &&
                           std::all_of(name.begin(), name.begin() + static_cast<long>(colon),
                                       [](unsigned char c) { return std::isdigit(c) != 0; });
-    return lower(prefixed ? name.substr(colon + 2) : name);
+    const std::string bare = prefixed ? name.substr(colon + 2) : name;
+    return lowerCase ? lower(bare) : bare;
 }
 
 const ParameterRow* findParameter(const std::vector<ParameterRow>& rows, const std::string& id)
@@ -51,24 +52,6 @@ bool parseNumber(const std::string& text, double& value)
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(value);
-}
-
-// The first of the 101 values 0.00 … 1.00 whose text is `wanted`, with or without its unit.
-bool valueOfText(AAX_IACFEffectParameters_V2& effect, const std::string& id, const std::string& wanted,
-                 double& value)
-{
-    const std::string key = lower(wanted);
-    for (int step = 0; step <= kTextSteps; ++step)
-    {
-        const double candidate = step / static_cast<double>(kTextSteps);
-        if (lower(valueText(effect, id, candidate)) == key ||
-            lower(valueText(effect, id, candidate, false)) == key)
-        {
-            value = candidate;
-            return true;
-        }
-    }
-    return false;
 }
 
 std::string idList(const std::vector<ParameterRow>& rows)
@@ -144,10 +127,18 @@ std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& give
             if (setting.value < 0.0 || setting.value > 1.0)
                 throw ToolError("bad --set '" + text + "': a number must be a normalised value from 0 to 1");
         }
-        else if (!valueOfText(effect, row->id, valueGiven, setting.value))
+        else
         {
-            throw ToolError("bad --set '" + text + "': '" + valueGiven +
-                            "' is neither a normalised value from 0 to 1 nor a value text of " + row->name);
+            const TextMatch match = matchValueText(effect, row->id, valueGiven);
+            if (!match.value)
+            {
+                std::string nearest;
+                for (const auto& candidate : match.nearest)
+                    nearest += (nearest.empty() ? "; nearest: \"" : ", \"") + candidate + "\"";
+                throw ToolError("bad --set '" + text + "': no value of " + bareName(row->name, false) +
+                                " shows \"" + valueGiven + "\"" + nearest);
+            }
+            setting.value = *match.value;
         }
         settings.push_back(setting);
     }
