@@ -109,7 +109,7 @@ void printDifference(std::ostream& out, const AudioDifference& difference, const
         out << "Channel " << c + 1 << ": ";
         if (channel.differing == 0)
         {
-            out << "identical\n";
+            out << "identical (peak difference -inf dBFS)\n";
             continue;
         }
         out << "peak difference " << dbfsText(channel.peak) << ", RMS difference "

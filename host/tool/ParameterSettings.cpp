@@ -1,5 +1,6 @@
 #include "ParameterSettings.h"
 
+#include "CoreReader.h"
 #include "StateChunks.h"
 #include "ToolError.h"
 #include "ValueTextMatch.h"
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace aaxtool
 {
@@ -103,9 +105,42 @@ std::string applyThroughParameterDump(aaxhost::Instance& instance,
 } // namespace
 
 std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& given,
-                                            AAX_IACFEffectParameters_V2& effect)
+                                            AAX_IACFEffectParameters_V2& effect, const std::string& corePath)
 {
     const auto rows = readParameters(effect);
+    // Opened for the first text that needs the core's own display.
+    std::unique_ptr<CoreReader> core;
+    bool coreTried = corePath.empty();
+    const auto coreTextOf = [&](const ParameterRow& row) -> TextSource
+    {
+        // A two-state parameter reaches the core as 0 or 1 through the plug-in's own taper, whatever
+        // the value: its texts are the plug-in's.
+        if (row.id == kBypassID || row.twoState)
+            return {};
+        if (!coreTried)
+        {
+            coreTried = true;
+            try
+            {
+                core = std::make_unique<CoreReader>(corePath);
+            }
+            catch (const ToolError&)
+            {
+                // The plug-in's texts alone, then.
+            }
+        }
+        if (!core)
+            return {};
+        const int index = std::atoi(row.id.c_str());
+        return [&core, index](double value)
+        {
+            core->setParameter(index, static_cast<float>(value));
+            ShownText text;
+            text.bare = core->parameterDisplay(index);
+            text.withUnit = text.bare + core->parameterLabel(index);
+            return text;
+        };
+    };
     std::vector<ParameterSetting> settings;
     for (const auto& text : given)
     {
@@ -129,7 +164,7 @@ std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& give
         }
         else
         {
-            const TextMatch match = matchValueText(effect, row->id, valueGiven);
+            const TextMatch match = matchValueText(effect, row->id, valueGiven, coreTextOf(*row));
             if (!match.value)
             {
                 std::string nearest;

@@ -169,7 +169,7 @@ int runRender(const RenderOptions& options)
     PluginSession session(options.plugin);
     auto& instance = session.createInstance(settings.layout, static_cast<float>(audio.sampleRate));
     auto& effect = *instance.effect();
-    const auto wanted = parseSettings(options.settings, effect);
+    const auto wanted = parseSettings(options.settings, effect, session.location().corePath());
 
     const bool changesState =
         !wanted.empty() || options.program >= 0 || !options.loadState.empty() || !options.saveState.empty();

@@ -52,20 +52,27 @@ struct Neighbours
 class NumericSearch
 {
 public:
-    NumericSearch(AAX_IACFEffectParameters_V2& effect_, const std::string& id_, const NumberText& wanted_)
-        : effect(effect_), id(id_), wanted(wanted_)
+    NumericSearch(std::function<std::string(double)> textOf_, const NumberText& wanted_)
+        : textOf(std::move(textOf_)), wanted(wanted_)
     {
     }
 
-    // The sign of the difference between the number value v shows and the wanted one; nothing when
-    // v shows no number with the unit.
+    // The number value v shows, when it shows one with the unit; each is a candidate for the nearest.
+    std::optional<double> numberAt(double v)
+    {
+        const std::string text = textOf(v);
+        const auto number = numberWithUnit(text, wanted.unit);
+        if (number)
+            neighbours.offer(*number, wanted.number, text);
+        return number;
+    }
+
+    // The sign of the difference between the number value v shows and the wanted one.
     std::optional<int> compare(double v)
     {
-        const std::string text = valueText(effect, id, v);
-        const auto number = numberWithUnit(text, wanted.unit);
+        const auto number = numberAt(v);
         if (!number)
             return std::nullopt;
-        neighbours.offer(*number, wanted.number, text);
         return *number < wanted.number ? -1 : *number > wanted.number ? 1 : 0;
     }
 
@@ -105,8 +112,7 @@ private:
         return (start + end) / 2;
     }
 
-    AAX_IACFEffectParameters_V2& effect;
-    std::string id;
+    std::function<std::string(double)> textOf;
     NumberText wanted;
 };
 
@@ -193,16 +199,40 @@ std::size_t editDistance(const std::string& a, const std::string& b)
 }
 
 TextMatch matchValueText(AAX_IACFEffectParameters_V2& effect, const std::string& id,
-                         const std::string& wanted)
+                         const std::string& wanted, const TextSource& coreText)
 {
+    // The core takes the value as a float: every value asked about is one it can be given.
+    const TextSource shown = [&](double value) -> ShownText
+    {
+        const double given = static_cast<float>(value);
+        if (coreText)
+            return coreText(given);
+        return {valueText(effect, id, given), valueText(effect, id, given, false)};
+    };
+    // The plug-in shows a value by the scanned text of step ⌊value × 100⌋ (in single precision), so
+    // 0.53 shows step 52's text. A value a float or two above shows the same in the core and its own
+    // step's text in the plug-in, so that both say the same where they can.
+    const auto agreeing = [&](double value) -> double
+    {
+        if (!coreText)
+            return value;
+        const std::string core = normalisedText(shown(value).withUnit);
+        float candidate = static_cast<float>(value);
+        for (int i = 0; i < 4; ++i, candidate = std::nextafter(candidate, 2.0f))
+            if (normalisedText(shown(candidate).withUnit) == core &&
+                normalisedText(valueText(effect, id, candidate)) == core)
+                return candidate;
+        return static_cast<float>(value);
+    };
     const std::string key = normalisedText(wanted);
-    const auto texts = scanTexts(effect, id);
+    std::vector<std::string> texts;
     for (int step = 0; step <= kScanSteps; ++step)
     {
         const double value = step / static_cast<double>(kScanSteps);
-        if (normalisedText(texts[static_cast<std::size_t>(step)]) == key ||
-            normalisedText(valueText(effect, id, value, false)) == key)
-            return {value, {}};
+        const ShownText text = shown(value);
+        if (normalisedText(text.withUnit) == key || normalisedText(text.bare) == key)
+            return {agreeing(value), {}};
+        texts.push_back(text.withUnit);
     }
 
     const auto number = numberText(wanted);
@@ -210,16 +240,15 @@ TextMatch matchValueText(AAX_IACFEffectParameters_V2& effect, const std::string&
         return {std::nullopt, nearestByName(texts, key)};
 
     // The same number written otherwise ("4Hz" for "4.00Hz", "0dB" for "0.0dB").
-    NumericSearch search(effect, id, *number);
+    NumericSearch search([&](double value) { return shown(value).withUnit; }, *number);
     std::vector<std::optional<double>> numbers;
     for (int step = 0; step <= kScanSteps; ++step)
     {
-        const auto& text = texts[static_cast<std::size_t>(step)];
-        numbers.push_back(numberWithUnit(text, number->unit));
+        numbers.push_back(numberWithUnit(texts[static_cast<std::size_t>(step)], number->unit));
         if (numbers.back())
-            search.neighbours.offer(*numbers.back(), number->number, text);
+            search.neighbours.offer(*numbers.back(), number->number, texts[static_cast<std::size_t>(step)]);
         if (numbers.back() && *numbers.back() == number->number)
-            return {step / static_cast<double>(kScanSteps), {}};
+            return {agreeing(step / static_cast<double>(kScanSteps)), {}};
     }
     // Between two neighbouring values whose numbers enclose the wanted one.
     for (int step = 0; step < kScanSteps; ++step)
@@ -235,7 +264,7 @@ TextMatch matchValueText(AAX_IACFEffectParameters_V2& effect, const std::string&
         const auto found = search.bisect(step / static_cast<double>(kScanSteps),
                                          (step + 1) / static_cast<double>(kScanSteps), rising ? -1 : 1);
         if (found)
-            return {found, {}};
+            return {agreeing(*found), {}};
     }
     auto nearest = search.neighbours.texts();
     if (nearest.empty())

@@ -1,14 +1,16 @@
-// Finding the normalised value that shows a text a user typed (--set Rate=4Hz). Texts are compared
-// without regard to case or spaces ("4 hz" is "4Hz"). A text among the 101 scanned ones stands for
-// the first of the values 0.00 … 1.00 that shows it. A number with the parameter's unit that the
-// scan did not meet is searched between the two scanned values whose numbers enclose it: bisection
-// finds the stretch of values that shows it, and the middle of that stretch is taken. A text no
-// value shows gets the nearest texts the core does show: by number for numbers, else by edit
-// distance.
+// Finding the normalised value that shows a text a user typed (--set Rate=4Hz), in the core's own
+// display where the core can be asked (the plug-in shows a value by the scanned text of the step at
+// or below it, which need not be what the core shows for the value). Texts are compared without
+// regard to case or spaces ("4 hz" is "4Hz"). A text the 101 values 0.00 … 1.00 show stands for the
+// first of them that shows it. A number with the parameter's unit, however written, likewise; one
+// none of them shows is searched between the two whose numbers enclose it: bisection finds the
+// stretch of values that shows it, and the middle of that stretch is taken. A text no value shows
+// gets the nearest texts: by number for numbers, else by edit distance.
 #pragma once
 
 #include "aax_support/acf/AAX_IACFEffectParameters.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +36,17 @@ struct TextMatch
     std::vector<std::string> nearest; // when none does: the texts nearest to it
 };
 
+// What a value shows: its text with the unit, and without.
+struct ShownText
+{
+    std::string withUnit;
+    std::string bare;
+};
+using TextSource = std::function<ShownText(double value)>;
+
+// `coreText`: the core's own display (a private instance); empty: the plug-in's texts.
 TextMatch matchValueText(AAX_IACFEffectParameters_V2& effect, const std::string& id,
-                         const std::string& wanted);
+                         const std::string& wanted, const TextSource& coreText = {});
 
 // The edit distance (insertions, deletions, substitutions) of two texts, byte by byte.
 std::size_t editDistance(const std::string& a, const std::string& b);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 
 namespace
@@ -100,12 +101,26 @@ TEST(ParamsRanges, AmsynthsRangesAreItsFirstAndLastTexts)
     }
     const auto cutoff = parameterWithId(table, "11");
     EXPECT_EQ(cutoff["range"]["text"], "0.25 … 64");
+
+    // A time no step shows is found in amsynth's own display; one beyond its range is refused.
+    ASSERT_EQ(folder.run({"generate", "--audio", "in.wav", "--seconds", "0.05"}).exitCode, 0);
+    const auto found =
+        folder.run({"render", "in.wav", "out.wav", "--core", amsynth, "--set", "amp_attack=1 s"});
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_EQ(found.err.find("bad --set"), std::string::npos) << found.err;
+    const auto beyond =
+        folder.run({"render", "in.wav", "out.wav", "--core", amsynth, "--set", "amp_attack=99s"});
+    EXPECT_EQ(beyond.exitCode, 1);
+    EXPECT_NE(beyond.err.find("no value of amp_attack shows \"99s\"; nearest: \"15.6255s\""),
+              std::string::npos)
+        << beyond.err;
 }
 
 struct SetTextCase
 {
     const char* given;
-    const char* shown; // the text the core shows for the value set; null: refused
+    double value;      // the normalised value set, within 1e-3 (the core's own formula); NaN: refused
+    const char* shown; // the plug-in's text for it, where the plug-in can show the text asked for
     const char* error;
 };
 
@@ -124,7 +139,7 @@ TEST_P(SetText, FindsTheValueThatShowsTheTextOrNamesTheNearest)
     ToolFolder folder;
     ASSERT_EQ(folder.run({"generate", "--audio", "in.wav", "--seconds", "0.05"}).exitCode, 0);
     const auto result = folder.run({"render", "in.wav", "out.wav", "--set", c.given, "--json"});
-    if (c.shown == nullptr)
+    if (std::isnan(c.value))
     {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, std::string("aaxhost: error: bad --set '") + c.given + "': " + c.error + "\n");
@@ -133,26 +148,40 @@ TEST_P(SetText, FindsTheValueThatShowsTheTextOrNamesTheNearest)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto set = nlohmann::json::parse(result.out)["set"];
     ASSERT_EQ(set.size(), 1u);
-    EXPECT_EQ(set[0]["text"], c.shown);
+    EXPECT_NEAR(set[0]["value"].get<double>(), c.value, 1e-3);
+    if (c.shown != nullptr)
+    {
+        EXPECT_EQ(set[0]["text"], c.shown);
+    }
 }
 
+const double kRefused = std::nan("");
+
+// The demo core: Rate = 0.05 Hz × 400^v ("%.2f" from 1 Hz), Output = −24 dB + 36 dB × v ("%.1f"),
+// Mix = 100 % × v ("%.0f"), Sync on from 0.5.
 INSTANTIATE_TEST_SUITE_P(
     DemoCore, SetText,
     testing::Values(
         // Case and spaces do not matter.
-        SetTextCase{"Shape=SQUARE", "Square", nullptr}, SetTextCase{"Stereo phase=90 deg", "90deg", nullptr},
-        SetTextCase{"Rate=4.21 hz", "4.21Hz", nullptr},
+        SetTextCase{"Shape=SQUARE", 0.5, "Square", nullptr},
+        SetTextCase{"Stereo phase=90 deg", 0.5, "90deg", nullptr},
+        SetTextCase{"Rate=4.21 hz", 0.74, "4.21Hz", nullptr}, SetTextCase{"Sync=on", 0.51, "On", nullptr},
         // The same number written otherwise.
-        SetTextCase{"Output=0.1dB", "+0.1dB", nullptr}, SetTextCase{"Rate=4.2100Hz", "4.21Hz", nullptr},
-        // Shown by no scanned value, found between two of them.
-        SetTextCase{"Rate=1.2Hz", "1.20Hz", nullptr}, SetTextCase{"Output=-4.9dB", "-4.9dB", nullptr},
-        SetTextCase{"Mix=53 %", "53%", nullptr},
+        SetTextCase{"Output=0.1dB", 0.67, "+0.1dB", nullptr},
+        SetTextCase{"Rate=4.2100Hz", 0.74, "4.21Hz", nullptr},
+        // A step whose text the plug-in shows only a float above it (0.53 shows step 52's text).
+        SetTextCase{"Mix=53 %", 0.53, "53%", nullptr}, SetTextCase{"Rate=1.2Hz", 0.53, "1.20Hz", nullptr},
+        // Shown by no step, found between two of them in the core's own display.
+        SetTextCase{"Rate=4Hz", 0.731378, nullptr, nullptr},
+        SetTextCase{"Output=-5dB", 19.0 / 36, nullptr, nullptr},
+        SetTextCase{"Output=+4.3 dB", 28.3 / 36, nullptr, nullptr},
         // Shown by no value at all.
-        SetTextCase{"Rate=4.371Hz", nullptr,
-                    "no value of Rate shows \"4.371Hz\"; nearest: \"4.21Hz\", \"4.47Hz\""},
-        SetTextCase{"Output=-5dB", nullptr,
-                    "no value of Output shows \"-5dB\"; nearest: \"-5.3dB\", \"-4.9dB\""},
-        SetTextCase{"Rate=30Hz", nullptr, "no value of Rate shows \"30Hz\"; nearest: \"20.00Hz\""},
-        SetTextCase{"Rate=4kHz", nullptr, "no value of Rate shows \"4kHz\"; nearest: \"3.97Hz\", \"4.21Hz\""},
-        SetTextCase{"Shape=Sqare", nullptr,
+        SetTextCase{"Rate=4.371Hz", kRefused, nullptr,
+                    "no value of Rate shows \"4.371Hz\"; nearest: \"4.37Hz\", \"4.38Hz\""},
+        SetTextCase{"Mix=53.5%", kRefused, nullptr,
+                    "no value of Mix shows \"53.5%\"; nearest: \"53%\", \"54%\""},
+        SetTextCase{"Rate=30Hz", kRefused, nullptr, "no value of Rate shows \"30Hz\"; nearest: \"20.00Hz\""},
+        SetTextCase{"Rate=4kHz", kRefused, nullptr,
+                    "no value of Rate shows \"4kHz\"; nearest: \"3.97Hz\", \"4.21Hz\""},
+        SetTextCase{"Shape=Sqare", kRefused, nullptr,
                     "no value of Shape shows \"Sqare\"; nearest: \"Square\", \"Sine\", \"Ramp\""}));
