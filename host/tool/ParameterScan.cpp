@@ -5,6 +5,7 @@
 #include "core_host/VstOpcodes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -23,9 +24,14 @@ std::string fieldText(const char* field, std::size_t size)
 
 std::vector<std::string> scanTexts(AAX_IACFEffectParameters_V2& effect, const std::string& id)
 {
+    // The plug-in shows a value by the text of step ⌊value × 100⌋ in single precision, where 0.53 × 100
+    // falls just below 53: a float above each step's value reads that step's own text.
     std::vector<std::string> texts;
     for (int step = 0; step <= kScanSteps; ++step)
-        texts.push_back(valueText(effect, id, step / static_cast<double>(kScanSteps)));
+    {
+        const float value = static_cast<float>(step / static_cast<double>(kScanSteps));
+        texts.push_back(valueText(effect, id, step == 0 ? 0.0 : std::nextafter(value, 2.0f)));
+    }
     return texts;
 }
 

@@ -16,7 +16,8 @@ class CoreReader;
 
 constexpr int kScanSteps = 100; // 101 values, 0.00 to 1.00
 
-// The plug-in's texts at the 101 values, with their unit.
+// The plug-in's texts of its 101 steps (the texts the core showed for 0.00, 0.01 … 1.00), with their
+// unit.
 std::vector<std::string> scanTexts(AAX_IACFEffectParameters_V2& effect, const std::string& id);
 // The distinct texts in the order the values first show them.
 std::vector<std::string> distinctTexts(const std::vector<std::string>& texts);

@@ -53,7 +53,10 @@ TEST(ParamsRanges, TheCoresDescriptionAndTheScannedTexts)
     EXPECT_EQ(rate["range"]["core"]["category"], "Modulation");
     EXPECT_TRUE(rate["range"]["core"]["minInteger"].is_null()) << "the core gives Rate no integer range";
     EXPECT_NEAR(rate["range"]["core"]["stepFloat"].get<double>(), 0.01, 1e-6);
-    EXPECT_GT(rate["texts"].size(), 90u);
+    EXPECT_EQ(rate["texts"].size(), 101u);
+    // 0.53 × 100 falls below 53 in single precision, and the plug-in shows 0.53 by step 52's text:
+    // the list holds each step's own text.
+    EXPECT_EQ(parameterWithId(table, "6")["texts"].size(), 101u) << "Mix, 53% included";
 
     // The host's own parameter has no core to describe it.
     EXPECT_TRUE(parameterWithId(table, "MasterBypassID")["range"]["core"].is_null());
