@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -136,7 +137,11 @@ void DifferenceSketch::add(const float* a, const float* b, std::size_t frames)
             const float sampleB = b[frame * channelCount + c];
             series[0][c].back().add(sampleA);
             series[1][c].back().add(sampleB);
-            series[2][c].back().add(static_cast<float>(static_cast<double>(sampleA) - sampleB));
+            // Two finite floats can differ by more than a float holds: the plot clips there.
+            const double difference = static_cast<double>(sampleA) - sampleB;
+            if (std::isfinite(difference))
+                series[2][c].back().add(static_cast<float>(
+                    std::clamp(difference, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX))));
         }
         ++filled;
     }

@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"params"}, std::vector<std::string>{"render"},
                     std::vector<std::string>{"state"}, std::vector<std::string>{"state", "show"},
                     std::vector<std::string>{"editor"}, std::vector<std::string>{"generate"},
-                    std::vector<std::string>{"validate"}));
+                    std::vector<std::string>{"validate"}, std::vector<std::string>{"diff"}));
 
 TEST(Describe, PrintsTheEffectDescription)
 {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -299,3 +300,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "--tolerance"},
         DiffErrorCase{"OneFile", {"diff", "stereo.wav"}, 2, "B is required"}),
     [](const testing::TestParamInfo<DiffErrorCase>& info) { return std::string(info.param.name); });
+
+// Two finite samples can differ by more than a float holds (FLT_MAX and -FLT_MAX): the figures are
+// those of the double difference and the plot clips it.
+TEST(Diff, DifferencesBeyondTheFloatRange)
+{
+    ToolFolder folder;
+    TestAudio a = reference(100);
+    TestAudio b = a;
+    a.channels[0][10] = std::numeric_limits<float>::max();
+    b.channels[0][10] = -std::numeric_limits<float>::max();
+    ASSERT_TRUE(writeTestAudio(folder.path("a.wav"), a));
+    ASSERT_TRUE(writeTestAudio(folder.path("b.wav"), b));
+    const auto report = diffJson(folder, {"a.wav", "b.wav", "--tolerance", "0", "--plot", "d.png"}, 1);
+    EXPECT_NEAR(report["peakDifference"].get<double>(), 2.0 * std::numeric_limits<float>::max(), 1e30);
+    EXPECT_EQ(report["nonFiniteDifferences"], 0);
+    EXPECT_FALSE(fileBytes(folder.path("d.png")).empty());
+}
