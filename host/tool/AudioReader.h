@@ -25,6 +25,8 @@ public:
     int sampleRate() const override { return rate; }
     int channels() const override { return channelCount; }
     std::optional<int64_t> frames() const override { return announced; }
+    const std::string& filePath() const { return path; }
+    int64_t framesRead() const { return consumed; }
     // Fails (ToolError) when the file takes the input past the cap, or ends before the length its
     // header announced.
     std::size_t read(std::vector<std::vector<float>>& into, std::size_t count) override;

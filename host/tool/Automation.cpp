@@ -1,5 +1,7 @@
 #include "Automation.h"
 
+#include "ValueTextMatch.h"
+
 #include "InputFile.h"
 #include "ParameterSettings.h"
 #include "ParameterTable.h"
@@ -35,34 +37,6 @@ std::string number(double value)
     return text;
 }
 
-// "1: Depth" -> "Depth".
-std::string withoutIndex(const std::string& name)
-{
-    const auto colon = name.find(": ");
-    const bool prefixed = colon != std::string::npos && colon > 0 &&
-                          std::all_of(name.begin(), name.begin() + static_cast<long>(colon),
-                                      [](unsigned char c) { return std::isdigit(c) != 0; });
-    return prefixed ? name.substr(colon + 2) : name;
-}
-
-std::size_t editDistance(const std::string& a, const std::string& b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    std::iota(row.begin(), row.end(), 0);
-    for (std::size_t i = 1; i <= a.size(); ++i)
-    {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j)
-        {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // "Depth (1), Rate (0), Shape (2)": the parameters whose name or ID is nearest to `given`.
 std::string nearestNames(const std::vector<ParameterRow>& rows, const std::string& given)
 {
@@ -75,7 +49,7 @@ std::string nearestNames(const std::vector<ParameterRow>& rows, const std::strin
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string list;
     for (std::size_t i = 0; i < ranked.size() && i < kNearestNames; ++i)
-        list += (list.empty() ? "" : ", ") + withoutIndex(ranked[i].second->name) + " (" +
+        list += (list.empty() ? "" : ", ") + bareName(ranked[i].second->name, false) + " (" +
                 ranked[i].second->id + ")";
     return list;
 }
@@ -185,7 +159,7 @@ Automation::Automation(const std::string& path_, AAX_IACFEffectParameters_V2& ef
 
         AutomatedParameter parameter;
         parameter.id = row->id;
-        parameter.name = withoutIndex(row->name);
+        parameter.name = bareName(row->name, false);
         for (std::size_t index = 0; index < list.size(); ++index)
         {
             const auto& item = list[index];

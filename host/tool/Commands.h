@@ -21,6 +21,7 @@ int runDescribe(const DescribeOptions& options);
 struct ParamsOptions
 {
     PluginChoice plugin;
+    bool texts = false; // list every distinct display text of each parameter
     bool json = false;
 };
 int runParams(const ParamsOptions& options);
@@ -107,5 +108,18 @@ struct GenerateOptions
     double noteEvery = 1.0; // beats between note-ons
 };
 int runGenerate(const GenerateOptions& options);
+
+struct DiffOptions
+{
+    std::string a;
+    std::string b;
+    bool hasTolerance = false; // without one, every sample must be the same
+    double tolerance = 0.0;    // the largest peak difference that passes, in dBFS
+    bool ignoreLength = false; // compare only the frames both files have
+    std::string plot;
+    bool json = false;
+};
+// Exit code 0 when the files are the same within the tolerance, 1 when they differ.
+int runDiff(const DiffOptions& options);
 
 } // namespace aaxtool

@@ -135,6 +135,11 @@ void CoreReader::setParameter(int index, float value)
     effect->setParameter(effect, index, value);
 }
 
+VstIntPtr CoreReader::parameterProperties(int index, VstParameterProperties* properties)
+{
+    return dispatch(effGetParameterProperties, index, 0, properties);
+}
+
 std::string CoreReader::parameterDisplay(int index, bool& terminated)
 {
     // A filled buffer shows whether the core ended its text inside it.

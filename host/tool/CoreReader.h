@@ -54,6 +54,8 @@ public:
     std::string parameterLabel(int index);
     float parameter(int index);
     void setParameter(int index, float value);
+    // effGetParameterProperties into `properties`; the core's answer (nonzero: it filled the record).
+    VstIntPtr parameterProperties(int index, VstParameterProperties* properties);
     // The display text as the core's bytes (not converted: its length is what the plug-in keeps),
     // and whether the core ended it inside the 1024-byte buffer.
     std::string parameterDisplay(int index, bool& terminated);

@@ -1,12 +1,15 @@
 #include "ParameterSettings.h"
 
+#include "CoreReader.h"
 #include "StateChunks.h"
 #include "ToolError.h"
+#include "ValueTextMatch.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace aaxtool
 {
@@ -14,7 +17,6 @@ namespace
 {
 
 constexpr const char* kBypassID = "MasterBypassID";
-constexpr int kTextSteps = 100;
 
 std::string lower(std::string text)
 {
@@ -80,13 +82,14 @@ std::string applyThroughParameterDump(aaxhost::Instance& instance,
 
 } // namespace
 
-std::string bareName(const std::string& name)
+std::string bareName(const std::string& name, bool lowerCase)
 {
     const auto colon = name.find(": ");
     const bool prefixed = colon != std::string::npos && colon > 0 &&
                           std::all_of(name.begin(), name.begin() + static_cast<long>(colon),
                                       [](unsigned char c) { return std::isdigit(c) != 0; });
-    return lower(prefixed ? name.substr(colon + 2) : name);
+    const std::string bare = prefixed ? name.substr(colon + 2) : name;
+    return lowerCase ? lower(bare) : bare;
 }
 
 const ParameterRow* findParameter(const std::vector<ParameterRow>& rows, const std::string& id)
@@ -103,24 +106,49 @@ const ParameterRow* findParameter(const std::vector<ParameterRow>& rows, const s
 bool valueOfText(AAX_IACFEffectParameters_V2& effect, const std::string& id, const std::string& wanted,
                  double& value)
 {
-    const std::string key = lower(wanted);
-    for (int step = 0; step <= kTextSteps; ++step)
-    {
-        const double candidate = step / static_cast<double>(kTextSteps);
-        if (lower(valueText(effect, id, candidate)) == key ||
-            lower(valueText(effect, id, candidate, false)) == key)
-        {
-            value = candidate;
-            return true;
-        }
-    }
-    return false;
+    const auto match = matchValueText(effect, id, wanted);
+    if (match.value)
+        value = *match.value;
+    return match.value.has_value();
 }
 
 std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& given,
-                                            AAX_IACFEffectParameters_V2& effect)
+                                            AAX_IACFEffectParameters_V2& effect, const std::string& corePath)
 {
     const auto rows = readParameters(effect);
+    // Opened for the first text that needs the core's own display.
+    std::unique_ptr<CoreReader> core;
+    bool coreTried = corePath.empty();
+    const auto coreTextOf = [&](const ParameterRow& row) -> TextSource
+    {
+        // A two-state parameter reaches the core as 0 or 1 through the plug-in's own taper, whatever
+        // the value: its texts are the plug-in's.
+        if (row.id == kBypassID || row.twoState)
+            return {};
+        if (!coreTried)
+        {
+            coreTried = true;
+            try
+            {
+                core = std::make_unique<CoreReader>(corePath);
+            }
+            catch (const ToolError&)
+            {
+                // The plug-in's texts alone, then.
+            }
+        }
+        if (!core)
+            return {};
+        const int index = std::atoi(row.id.c_str());
+        return [&core, index](double value)
+        {
+            core->setParameter(index, static_cast<float>(value));
+            ShownText text;
+            text.bare = core->parameterDisplay(index);
+            text.withUnit = text.bare + core->parameterLabel(index);
+            return text;
+        };
+    };
     std::vector<ParameterSetting> settings;
     for (const auto& text : given)
     {
@@ -142,10 +170,18 @@ std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& give
             if (setting.value < 0.0 || setting.value > 1.0)
                 throw ToolError("bad --set '" + text + "': a number must be a normalised value from 0 to 1");
         }
-        else if (!valueOfText(effect, row->id, valueGiven, setting.value))
+        else
         {
-            throw ToolError("bad --set '" + text + "': '" + valueGiven +
-                            "' is neither a normalised value from 0 to 1 nor a value text of " + row->name);
+            const TextMatch match = matchValueText(effect, row->id, valueGiven, coreTextOf(*row));
+            if (!match.value)
+            {
+                std::string nearest;
+                for (const auto& candidate : match.nearest)
+                    nearest += (nearest.empty() ? "; nearest: \"" : ", \"") + candidate + "\"";
+                throw ToolError("bad --set '" + text + "': no value of " + bareName(row->name, false) +
+                                " shows \"" + valueGiven + "\"" + nearest);
+            }
+            setting.value = *match.value;
         }
         settings.push_back(setting);
     }

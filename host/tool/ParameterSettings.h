@@ -24,19 +24,23 @@ struct ParameterSetting
 };
 
 // ID is a parameter ID ("0", "MasterBypassID") or a parameter's name without its index prefix
-// (case ignored); VALUE a normalised number from 0 to 1 or one of the parameter's value texts.
-// Fails (ToolError) on bad syntax, an unknown ID or a value out of range.
+// (case ignored); VALUE a normalised number from 0 to 1 or a text the parameter shows for some value
+// (ValueTextMatch.h), searched over the core's own display through a private instance of the core
+// at `corePath` (the plug-in's texts alone when it is empty or cannot be loaded).
+// Fails (ToolError) on bad syntax, an unknown ID, a value out of range or a text no value shows.
 std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& given,
-                                            AAX_IACFEffectParameters_V2& effect);
+                                            AAX_IACFEffectParameters_V2& effect,
+                                            const std::string& corePath = {});
 
-// A parameter's name without its index prefix, in lower case: "3: Stereo phase" -> "stereo phase".
-std::string bareName(const std::string& name);
+// A parameter's name without its index prefix, in lower case unless not `lowerCase`:
+// "3: Stereo phase" -> "stereo phase".
+std::string bareName(const std::string& name, bool lowerCase = true);
 
 // The row of a parameter ID ("0", "MasterBypassID") or name without its index prefix (case
 // ignored), or null.
 const ParameterRow* findParameter(const std::vector<ParameterRow>& rows, const std::string& id);
 
-// The first of the 101 values 0.00 … 1.00 whose text is `wanted`, with or without its unit.
+// The normalised value whose text in the plug-in's display is `wanted` (ValueTextMatch.h).
 bool valueOfText(AAX_IACFEffectParameters_V2& effect, const std::string& id, const std::string& wanted,
                  double& value);
 

@@ -17,17 +17,50 @@ std::string padded(const std::string& text, std::size_t width)
     return characters >= width ? text : text + std::string(width - characters, ' ');
 }
 
+template <typename T> nlohmann::json optionalJson(const std::optional<T>& value)
+{
+    return value ? nlohmann::json(*value) : nlohmann::json();
+}
+
+nlohmann::json coreJson(const std::optional<CoreParameterProperties>& core)
+{
+    if (!core)
+        return nlohmann::json();
+    return {{"label", core->label},
+            {"shortLabel", core->shortLabel},
+            {"category", valueOrNull(!core->category.empty(), core->category)},
+            {"isSwitch", core->isSwitch},
+            {"canRamp", core->canRamp},
+            {"minInteger", optionalJson(core->minInteger)},
+            {"maxInteger", optionalJson(core->maxInteger)},
+            {"stepInteger", optionalJson(core->stepInteger)},
+            {"largeStepInteger", optionalJson(core->largeStepInteger)},
+            {"stepFloat", optionalJson(core->stepFloat)},
+            {"smallStepFloat", optionalJson(core->smallStepFloat)},
+            {"largeStepFloat", optionalJson(core->largeStepFloat)}};
+}
+
+nlohmann::json rangeJson(const ParameterRange& range, bool shown)
+{
+    return {{"text", shown ? nlohmann::json(rangeText(range)) : nlohmann::json()},
+            {"first", shown ? nlohmann::json(range.first) : nlohmann::json()},
+            {"last", shown ? nlohmann::json(range.last) : nlohmann::json()},
+            {"core", coreJson(range.core)}};
+}
+
 } // namespace
 
-nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const ProgramList& programs,
+nlohmann::json parametersJson(const std::vector<ParameterRow>& rows,
+                              const std::vector<ParameterRange>& ranges, const ProgramList& programs,
                               bool valueTexts)
 {
     nlohmann::json out = jsonReport("params");
     out["valueTexts"] = valueTexts;
     out["note"] = valueOrNull(!valueTexts, kNoValueTextsNote);
     out["parameters"] = nlohmann::json::array();
-    for (const auto& row : rows)
+    for (std::size_t r = 0; r < rows.size(); ++r)
     {
+        const auto& row = rows[r];
         const bool shown = valueTexts || row.id == "MasterBypassID";
         out["parameters"].push_back({{"index", row.index},
                                      {"id", row.id},
@@ -37,7 +70,9 @@ nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const Progr
                                      {"steps", row.steps},
                                      {"automatable", row.automatable},
                                      {"value", shown ? nlohmann::json(row.value) : nlohmann::json()},
-                                     {"text", shown ? nlohmann::json(row.text) : nlohmann::json()}});
+                                     {"text", shown ? nlohmann::json(row.text) : nlohmann::json()},
+                                     {"range", rangeJson(ranges[r], shown)},
+                                     {"texts", shown ? nlohmann::json(ranges[r].texts) : nlohmann::json()}});
     }
     out["programs"] = {
         {"source", programs.source},
@@ -47,27 +82,42 @@ nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const Progr
     return out;
 }
 
-void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows, const ProgramList& programs,
-                     bool valueTexts)
+void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows,
+                     const std::vector<ParameterRange>& ranges, const ProgramList& programs, bool valueTexts,
+                     bool showTexts)
 {
-    char line[256];
+    char line[512];
     if (!valueTexts)
         out << "Note: " << kNoValueTextsNote << ".\n";
     out << "Parameters (" << rows.size() << "):\n";
-    std::snprintf(line, sizeof(line), "  %-3s %-15s %-20s %-6s %-11s %5s %-5s %-8s %s\n", "#", "ID", "Name",
-                  "Short", "Kind", "Steps", "Auto", "Value", "Text");
+    std::snprintf(line, sizeof(line), "  %-3s %-15s %-20s %-6s %-11s %5s %-5s %-8s %-10s %s\n", "#", "ID",
+                  "Name", "Short", "Kind", "Steps", "Auto", "Value", "Text", "Range");
     out << line;
-    for (const auto& row : rows)
+    for (std::size_t r = 0; r < rows.size(); ++r)
     {
+        const auto& row = rows[r];
         char value[32] = "-";
         if (valueTexts || row.id == "MasterBypassID")
             std::snprintf(value, sizeof(value), "%.4f", row.value);
-        const std::string text = valueTexts || row.id == "MasterBypassID" ? row.text : "-";
-        std::snprintf(line, sizeof(line), "  %-3d %s %s %s %-11s %5d %-5s %-8s %s\n", row.index,
+        const bool shown = valueTexts || row.id == "MasterBypassID";
+        const std::string text = shown ? row.text : "-";
+        const std::string range = shown ? rangeText(ranges[r]) : "-";
+        std::snprintf(line, sizeof(line), "  %-3d %s %s %s %-11s %5d %-5s %-8s %s %s\n", row.index,
                       padded(row.id, 15).c_str(), padded(row.name, 20).c_str(),
                       padded(row.shortName, 6).c_str(), row.twoState ? "two-state" : "continuous", row.steps,
-                      row.automatable ? "yes" : "no", value, text.c_str());
+                      row.automatable ? "yes" : "no", value, padded(text, 10).c_str(), range.c_str());
         out << line;
+    }
+    if (showTexts && valueTexts)
+    {
+        out << "Value texts (each distinct text of the values 0.00, 0.01 … 1.00):\n";
+        for (std::size_t r = 0; r < rows.size(); ++r)
+        {
+            out << "  " << rows[r].index << " " << rows[r].name << " (" << ranges[r].texts.size() << "):";
+            for (std::size_t t = 0; t < ranges[r].texts.size(); ++t)
+                out << (t == 0 ? " " : ", ") << ranges[r].texts[t];
+            out << "\n";
+        }
     }
     out << "Programs (" << (programs.count >= 0 ? std::to_string(programs.count) : std::string("unknown"));
     if (programs.current >= 0)

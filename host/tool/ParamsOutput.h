@@ -2,6 +2,7 @@
 // same table.
 #pragma once
 
+#include "ParameterScan.h"
 #include "ParameterTable.h"
 #include "StateChunks.h"
 
@@ -14,10 +15,13 @@ namespace aaxtool
 {
 
 // `valueTexts` false: the core shows no value texts; the values and texts are left out and a note
-// says why.
-nlohmann::json parametersJson(const std::vector<ParameterRow>& rows, const ProgramList& programs,
+// says why. `ranges` has one entry per row; `showTexts` lists every distinct text of each parameter
+// after the table (JSON always carries them).
+nlohmann::json parametersJson(const std::vector<ParameterRow>& rows,
+                              const std::vector<ParameterRange>& ranges, const ProgramList& programs,
                               bool valueTexts = true);
-void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows, const ProgramList& programs,
-                     bool valueTexts = true);
+void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows,
+                     const std::vector<ParameterRange>& ranges, const ProgramList& programs,
+                     bool valueTexts = true, bool showTexts = false);
 
 } // namespace aaxtool

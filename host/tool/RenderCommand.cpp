@@ -340,7 +340,7 @@ RenderReport renderJob(PluginSession& session, const RenderJob& job, const Rende
     auto& instance = session.createInstance(settings.layout, static_cast<float>(rate));
     const InstanceRelease release(session, instance);
     auto& effect = *instance.effect();
-    const auto wanted = parseSettings(options.settings, effect);
+    const auto wanted = parseSettings(options.settings, effect, session.location().corePath());
     Automation automation;
     if (!options.automation.empty())
     {

@@ -59,7 +59,10 @@ int main(int argc, char** argv)
     auto* paramsCommand = app.add_subcommand(
         "params", "Create and initialise an instance; list its parameters and the core's programs");
     addPluginOptions(paramsCommand, params.plugin);
-    paramsCommand->add_flag("--json", params.json, "Print JSON");
+    paramsCommand->add_flag(
+        "--texts", params.texts,
+        "List every distinct display text of each parameter at the values 0.00, 0.01 … 1.00");
+    paramsCommand->add_flag("--json", params.json, "Print JSON (with the ranges and texts)");
 
     RenderOptions render;
     auto* renderCommand = app.add_subcommand(
@@ -250,9 +253,29 @@ int main(int argc, char** argv)
     generateCommand->add_option("--tempo", generate.tempo, "MIDI file tempo in BPM (default 120)");
     generateCommand->add_option("--note-every", generate.noteEvery, "Beats between note-ons (default 1)");
 
+    DiffOptions diff;
+    auto* diffCommand = app.add_subcommand(
+        "diff", "Compare two renders sample by sample: peak and RMS difference and the first differing "
+                "sample per channel (exit code 0 when within the tolerance, 1 when they differ)");
+    diffCommand->add_option("A", diff.a, "The first audio file (the reference)")->required();
+    diffCommand->add_option("B", diff.b, "The second audio file")->required();
+    auto* toleranceOption =
+        diffCommand
+            ->add_option(
+                "--tolerance", diff.tolerance,
+                "Pass when the peak difference is at or below DB dBFS (default: every sample the same)")
+            ->type_name("DB");
+    diffCommand->add_flag("--ignore-length", diff.ignoreLength,
+                          "Compare only the frames both files have (default: a different length differs, and "
+                          "the longer file's extra frames are compared against silence)");
+    diffCommand->add_option("--plot", diff.plot, "Draw A, B and their difference into a PNG")
+        ->type_name("FILE.png");
+    diffCommand->add_flag("--json", diff.json, "Print the comparison as JSON");
+
     try
     {
         app.parse(argc, argv);
+        diff.hasTolerance = toleranceOption->count() > 0;
     }
     catch (const CLI::ParseError& error)
     {
@@ -263,9 +286,9 @@ int main(int argc, char** argv)
         for (const auto* command : app.get_subcommands({}))
             known = known || command->get_name() == first;
         if (!first.empty() && first[0] != '-' && !known)
-            std::cerr
-                << "aaxhost: error: unknown subcommand '" << first
-                << "' (describe, params, render, state, editor, generate, validate; see aaxhost --help)\n";
+            std::cerr << "aaxhost: error: unknown subcommand '" << first
+                      << "' (describe, params, render, diff, state, editor, generate, validate; see aaxhost "
+                         "--help)\n";
         else
             std::cerr << "aaxhost: error: " << error.what() << " (see aaxhost " << (known ? first + " " : "")
                       << "--help)\n";
@@ -292,6 +315,8 @@ int main(int argc, char** argv)
             return runGenerate(generate);
         if (validateCommand->parsed())
             return runValidate(validate);
+        if (diffCommand->parsed())
+            return runDiff(diff);
     }
     catch (const UsageError& error)
     {

@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"params"}, std::vector<std::string>{"render"},
                     std::vector<std::string>{"state"}, std::vector<std::string>{"state", "show"},
                     std::vector<std::string>{"editor"}, std::vector<std::string>{"generate"},
-                    std::vector<std::string>{"validate"}));
+                    std::vector<std::string>{"validate"}, std::vector<std::string>{"diff"}));
 
 TEST(Describe, PrintsTheEffectDescription)
 {
@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "text.txt is a file, not a folder"},
         ErrorCase{"SetWithoutValue", {"render", "in.wav", "out.wav", "--set", "Rate"}, "bad --set 'Rate'"},
         ErrorCase{"SetOutOfRange", {"render", "in.wav", "out.wav", "--set", "0=1.5"}, "from 0 to 1"},
-        ErrorCase{"SetUnknownText", {"render", "in.wav", "out.wav", "--set", "Shape=Wobble"}, "neither"},
+        ErrorCase{"SetUnknownText",
+                  {"render", "in.wav", "out.wav", "--set", "Shape=Wobble"},
+                  "no value of Shape shows \"Wobble\"; nearest: "},
         ErrorCase{
             "UnknownID", {"render", "in.wav", "out.wav", "--set", "42=0.5"}, "unknown parameter ID '42'"},
         ErrorCase{"ProgramOutOfRange",
