@@ -1,6 +1,7 @@
 #include "ValidationChecks.h"
 
 #include "AudioLevels.h"
+#include "ContractChecks.h"
 #include "CoreReader.h"
 #include "ParameterTable.h"
 #include "PluginSession.h"
@@ -527,9 +528,17 @@ struct CheckEntry
     std::function<CheckResult(const CheckContext&)> run;
 };
 
+// The core's contract is checked after everything else (ContractChecks.h).
+std::vector<CheckEntry> withContractChecks(std::vector<CheckEntry> table)
+{
+    for (const auto& contract : contractChecks())
+        table.push_back({contract.info, contract.run});
+    return table;
+}
+
 const std::vector<CheckEntry>& checkTable()
 {
-    static const std::vector<CheckEntry> table{
+    static const std::vector<CheckEntry> table = withContractChecks({
         {{"entry", "Entry point found and bound"}, entryCheck},
         {{"counts", "Counts and flags sane"}, countsCheck},
         {{"scan", "101-step scan of every parameter"}, parameterScanCheck},
@@ -539,7 +548,7 @@ const std::vector<CheckEntry>& checkTable()
         {{"state", "State round trip bit-identical"}, stateCheck},
         {{"lifecycle", "Repeated create/destroy"}, lifecycleCheck},
         {{"editor", "Editor open/idle/resize/close"}, editorCheck},
-    };
+    });
     return table;
 }
 
