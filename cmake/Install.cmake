@@ -9,8 +9,13 @@
 # docs/shipping.md lists the same files; tests/install checks them.
 set(_bundle "LKH Ombrette.aaxplugin/Contents")
 set(_binary_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(FILES "$<TARGET_FILE:ombrette_module>" "${OMBRETTE_BUNDLE_DIR}/${OMBRETTE_CORE_FILE_NAME}"
-        DESTINATION "${_bundle}/${OMBRETTE_BUNDLE_ARCH}" PERMISSIONS ${_binary_permissions})
+# The module as a target, so that a stripped install (`cmake --install --strip`, and the package)
+# strips it; the core as the file it was given.
+install(TARGETS ombrette_module
+        LIBRARY DESTINATION "${_bundle}/${OMBRETTE_BUNDLE_ARCH}" PERMISSIONS ${_binary_permissions}
+        RUNTIME DESTINATION "${_bundle}/${OMBRETTE_BUNDLE_ARCH}" PERMISSIONS ${_binary_permissions})
+install(FILES "${OMBRETTE_BUNDLE_DIR}/${OMBRETTE_CORE_FILE_NAME}" DESTINATION "${_bundle}/${OMBRETTE_BUNDLE_ARCH}"
+        PERMISSIONS ${_binary_permissions})
 install(FILES "${OMBRETTE_BUNDLE_RESOURCES_DIR}/${OMBRETTE_PAGE_TABLE_FILE_NAME}"
         DESTINATION "${_bundle}/Resources")
 
@@ -26,6 +31,8 @@ else()
     set(CPACK_SYSTEM_NAME "linux-x86_64")
 endif()
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME}")
+# The packed module goes without its debug information (the build's own keeps it).
+set(CPACK_STRIP_FILES TRUE)
 # The archive unpacks straight into a plug-ins folder.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/package")
