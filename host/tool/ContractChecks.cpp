@@ -24,7 +24,7 @@ namespace
 
 // The plug-in resyncs three 100 ms timer ticks after a display update; a core that announces one
 // after resume has had ample time by then.
-constexpr double kResyncSeconds = 2.0;
+constexpr double kResyncSeconds = 3.0;
 constexpr std::size_t kTrailerBytes = 8; // the state blob's form marker and program
 constexpr const char* kBypassID = "MasterBypassID";
 
