@@ -106,3 +106,34 @@ TEST(CoreContract, AWholeLifeSendsOnlyTheContractsOpcodes)
     EXPECT_EQ(dispatched.back().opcode, effClose);
     EXPECT_TRUE(host.shutDown());
 }
+
+TEST(CoreContract, EachInstanceCallsTheEntryOnceAndBindsTheRecordItReturned)
+{
+    StagedBundle bundle(StagedBundle::testCore("main"));
+    TestCoreSession core(bundle.corePath());
+    std::vector<AEffect*> entered;
+    core.log.entryHook = [&](AEffect* effect, audioMasterCallback) { entered.push_back(effect); };
+    platform::takeMessageBoxes();
+    aaxhost::Host host;
+    ASSERT_TRUE(host.load(bundle.modulePath()));
+    ASSERT_TRUE(host.startUp());
+    ASSERT_TRUE(host.registerPlugin());
+
+    std::vector<aaxhost::Instance*> instances;
+    for (int i = 0; i < 2; ++i)
+    {
+        aaxhost::Instance* instance = nullptr;
+        ASSERT_TRUE(host.createInstance(instance));
+        ASSERT_TRUE(instance->initialize());
+        instances.push_back(instance);
+    }
+    ASSERT_EQ(entered.size(), 2u) << "one entry call per instance";
+    EXPECT_NE(entered[0], entered[1]);
+    // Each record is bound to its own instance (resvd1 holds the owner's address).
+    for (AEffect* effect : entered)
+        EXPECT_NE(effect->resvd1, 0);
+    EXPECT_NE(entered[0]->resvd1, entered[1]->resvd1);
+    for (auto* instance : instances)
+        host.destroyInstance(instance);
+    EXPECT_TRUE(host.shutDown());
+}
