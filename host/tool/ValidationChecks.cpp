@@ -1,6 +1,7 @@
 #include "ValidationChecks.h"
 
 #include "AudioLevels.h"
+#include "ContractChecks.h"
 #include "CoreReader.h"
 #include "ParameterTable.h"
 #include "PluginSession.h"
@@ -451,11 +452,19 @@ struct CheckEntry
     std::function<CheckResult(const CheckContext&)> run;
 };
 
+std::vector<CheckEntry> withContractChecks(std::vector<CheckEntry> table)
+{
+    for (const auto& contract : contractChecks())
+        table.push_back({contract.info, contract.run});
+    return table;
+}
+
 // Every check, in the order they run: its name, title, the lowest strictness level that runs it,
-// whether it needs an X display, and what runs it. Adding a check is one line here.
+// whether it needs an X display, and what runs it. Adding a check is one line here; the core's
+// contract is checked after everything else (ContractChecks.h).
 const std::vector<CheckEntry>& checkTable()
 {
-    static const std::vector<CheckEntry> table{
+    static const std::vector<CheckEntry> table = withContractChecks({
         {{"entry", "Entry point found and bound", 1, false}, entryCheck},
         {{"counts", "Counts and flags sane", 1, false}, countsCheck},
         {{"scan", "101-step scan of every parameter", 3, false}, parameterScanCheck},
@@ -471,7 +480,7 @@ const std::vector<CheckEntry>& checkTable()
         {{"rate-block-changes", "Sample-rate and block-size changes", 8, false}, rateBlockChangesCheck},
         {{"instances", "Many instances rendering at once", 8, false}, instancesCheck},
         {{"editor", "Editor open/idle/resize/close", 2, true}, editorCheck},
-    };
+    });
     return table;
 }
 

@@ -7,6 +7,7 @@
 //                        ("90\xB0", "\x80"), which are not UTF-8
 //   editor-rect=WxH      an editor (effFlagsHasEditor) whose rectangle is W wide and H high: 0x0,
 //                        negative (right < left, bottom < top) or up to 65535x65535
+//   editor-without-rect  an editor whose effEditGetRect stores no rectangle
 //   null-dispatcher, null-set-parameter, null-get-parameter, null-process-replacing
 //                        that function pointer of the record is null
 //   nan-parameters, inf-parameters
@@ -23,6 +24,10 @@
 //                        its state in a bank chunk) or close (effClose). Entering the hang it
 //                        writes the process ID into the file OMBRETTE_HOSTILE_HANG_MARKER names.
 //   latency=N            reports N samples of latency (initialDelay) and delays its output by N samples
+//   forgetful-chunk      keeps its state in a bank chunk (its program and values) but ignores every
+//                        chunk it is given
+//   fixed-texts          one display text at every value, as a core answers whose processing was
+//                        never set up
 #include "core_host/VstOpcodes.h"
 #include "platform/Export.h"
 
@@ -71,6 +76,9 @@ struct Hostility
     std::string report;  // the file it writes what it is given into, or empty
     bool announce = false;
     int latency = 0; // initialDelay, and the output's delay in samples
+    bool forgetfulChunk = false;
+    bool fixedTexts = false;
+    bool noRect = false;
 };
 
 // Tells the waiting test which process hangs, then never returns.
@@ -139,6 +147,12 @@ const Behaviour kBehaviours[] = {
          side(h.rect.left, h.rect.right, width);
          side(h.rect.top, h.rect.bottom, height);
      }},
+    {"editor-without-rect",
+     [](Hostility& h, const std::string&)
+     {
+         h.hasEditor = true;
+         h.noRect = true;
+     }},
     {"null-dispatcher", [](Hostility& h, const std::string&) { h.nullDispatcher = true; }},
     {"null-set-parameter", [](Hostility& h, const std::string&) { h.nullSetParameter = true; }},
     {"null-get-parameter", [](Hostility& h, const std::string&) { h.nullGetParameter = true; }},
@@ -159,6 +173,8 @@ const Behaviour kBehaviours[] = {
     {"report", [](Hostility& h, const std::string& file) { h.report = file; }},
     {"announce", [](Hostility& h, const std::string&) { h.announce = true; }},
     {"latency", [](Hostility& h, const std::string& samples) { h.latency = std::atoi(samples.c_str()); }},
+    {"forgetful-chunk", [](Hostility& h, const std::string&) { h.forgetfulChunk = true; }},
+    {"fixed-texts", [](Hostility& h, const std::string&) { h.fixedTexts = true; }},
 };
 
 Hostility hostilityFromEnvironment()
@@ -206,6 +222,7 @@ struct HostileCore
     int program = 0;
     std::vector<float> delayLines[2]; // for latency: the last N input samples of each channel
     std::size_t delayAt = 0;
+    float chunk[1 + kPrograms] = {}; // forgetful-chunk: the program, then each program's value
 };
 
 void copyText(void* ptr, const char* text)
@@ -235,7 +252,12 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
         return 0;
     case effGetChunk:
         hangIf(core->hostility, "get-chunk");
-        return 0;
+        if (!core->hostility.forgetfulChunk || ptr == nullptr)
+            return 0;
+        core->chunk[0] = static_cast<float>(core->program);
+        std::copy(std::begin(core->turn), std::end(core->turn), core->chunk + 1);
+        *static_cast<void**>(ptr) = core->chunk;
+        return sizeof(core->chunk);
     case effSetProgram:
         if (value >= 0 && value < kPrograms)
             core->program = static_cast<int>(value);
@@ -258,12 +280,14 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
             copyText(ptr, latin1 ? "\xB0" : "deg");
         return 0;
     case effGetParamDisplay:
-        if (index == 0)
+        if (index == 0 && core->hostility.fixedTexts)
+            copyText(ptr, "0");
+        else if (index == 0)
             std::snprintf(static_cast<char*>(ptr), 24, latin1 ? "%.0f\xB0" : "%.0f",
                           static_cast<double>(core->turn[core->program]) * 360.0);
         return 0;
     case effEditGetRect:
-        if (!core->hostility.hasEditor || ptr == nullptr)
+        if (!core->hostility.hasEditor || core->hostility.noRect || ptr == nullptr)
             return 0;
         *static_cast<ERect**>(ptr) = &core->hostility.rect;
         return 1;
@@ -391,7 +415,7 @@ AEffect* hostileCoreMain(audioMasterCallback host)
     effect.numInputs = 2;
     effect.numOutputs = 2;
     effect.flags = effFlagsCanReplacing | (hostility.hasEditor ? effFlagsHasEditor : 0) |
-                   (hostility.hang == "get-chunk" ? effFlagsProgramChunks : 0);
+                   (hostility.hang == "get-chunk" || hostility.forgetfulChunk ? effFlagsProgramChunks : 0);
     if (hostility.nullDispatcher)
     {
         // No one can close a record without a dispatcher: the core keeps it until it is unloaded.

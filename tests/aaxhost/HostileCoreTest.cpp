@@ -68,7 +68,7 @@ TEST_P(HostileCore, EveryCommandEndsWithAResultAndLeavesNothingBehind)
     ASSERT_FALSE(killed(validation)) << "killed by a signal: " << validation.err;
     const auto report = nlohmann::json::parse(validation.out, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << validation.out << validation.err;
-    ASSERT_EQ(report["checks"].size(), 9u) << validation.out;
+    ASSERT_EQ(report["checks"].size(), 14u) << validation.out;
     bool failed = false;
     for (const auto& check : report["checks"])
     {

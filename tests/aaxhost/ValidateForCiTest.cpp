@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"LevelOne", {"--strictness-level", "1"}, {"entry", "counts"}},
         ChoiceCase{"LevelTwoWithoutGuiAndRender",
                    {"--strictness-level", "2", "--skip-gui-tests", "--skip", "render"},
-                   {"entry", "counts", "bypass"}},
+                   {"entry", "counts", "bypass", "contract-display-update", "contract-texts",
+                    "contract-processing"}},
         ChoiceCase{"OnlyInTableOrder", {"--only", "bypass", "--only", "counts"}, {"counts", "bypass"}},
         ChoiceCase{"OnlyAboveTheLevel", {"--strictness-level", "1", "--only", "instances"}, {"instances"}}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
@@ -231,7 +232,7 @@ TEST_P(ValidateLoad, ACoreHangingInItsEntryCostsOneTimeLimit)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValidateLoad,
-    testing::Values(HangCase{"TheWholeBattery", {}, 9},
+    testing::Values(HangCase{"TheWholeBattery", {}, 14},
                     HangCase{"EntryNotChosen", {"--only", "render", "--only", "state"}, 3},
                     HangCase{"Repeated", {"--only", "counts", "--repeat", "3"}, 4}),
     [](const testing::TestParamInfo<HangCase>& info) { return std::string(info.param.name); });
@@ -272,7 +273,7 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
     const auto report = reportOf(result);
     ASSERT_TRUE(report.is_object()) << result.out;
     EXPECT_EQ(report["totals"],
-              nlohmann::json({{"checks", 9}, {"passed", 5}, {"warned", 0}, {"failed", 3}, {"skipped", 1}}));
+              nlohmann::json({{"checks", 14}, {"passed", 6}, {"warned", 1}, {"failed", 5}, {"skipped", 2}}));
     EXPECT_EQ(report["coreIdentity"]["file"], core);
     EXPECT_TRUE(report["coreIdentity"]["uniqueID"].is_number());
     EXPECT_EQ(report["toolVersion"], "1.0.0");
@@ -287,13 +288,13 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
     EXPECT_EQ(attribute(suite, "name"), "aaxhost validate " + folder.path("a<b>&\"c'\xEF\xBF\xBD.so"));
     for (const char* node : {"tests", "failures", "errors", "skipped"})
         EXPECT_EQ(attribute(suite, node), attribute(root, node)) << node;
-    EXPECT_EQ(attribute(suite, "tests"), "9");
-    EXPECT_EQ(attribute(suite, "failures"), "3");
+    EXPECT_EQ(attribute(suite, "tests"), "14");
+    EXPECT_EQ(attribute(suite, "failures"), "5");
     EXPECT_EQ(attribute(suite, "errors"), "0");
-    EXPECT_EQ(attribute(suite, "skipped"), "1");
+    EXPECT_EQ(attribute(suite, "skipped"), "2");
     EXPECT_GT(std::stod(attribute(suite, "time")), 0.0);
     const auto cases = children(suite, "testcase");
-    ASSERT_EQ(cases.size(), 9u);
+    ASSERT_EQ(cases.size(), 14u);
     for (xmlNode* testCase : cases)
     {
         const std::string name = attribute(testCase, "name");
@@ -301,9 +302,12 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
         EXPECT_GE(std::stod(attribute(testCase, "time")), 0.0);
         EXPECT_EQ(children(testCase, "system-out").size(), 1u) << name;
         const auto failures = children(testCase, "failure");
-        EXPECT_EQ(failures.size(), name == "render" || name == "state" || name == "lifecycle" ? 1u : 0u)
+        const bool fails = name == "render" || name == "state" || name == "lifecycle" ||
+                           name == "contract-processing" || name == "contract-state";
+        EXPECT_EQ(failures.size(), fails ? 1u : 0u) << name;
+        EXPECT_EQ(children(testCase, "skipped").size(),
+                  name == "editor" || name == "contract-editor-size" ? 1u : 0u)
             << name;
-        EXPECT_EQ(children(testCase, "skipped").size(), name == "editor" ? 1u : 0u) << name;
         if (name == "render")
         {
             EXPECT_NE(attribute(failures[0], "message").find("crashed: SIGSEGV"), std::string::npos);

@@ -33,9 +33,10 @@ TEST(Validate, TheDemoCorePassesEveryCheck)
     const auto result = folder.run({"validate", "--json"}, display ? prefix : "");
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const auto results = resultsOf(result);
-    ASSERT_EQ(results.size(), 9u) << result.out;
+    ASSERT_EQ(results.size(), 14u) << result.out;
     for (const auto& [name, outcome] : results)
-        EXPECT_EQ(outcome, name == "editor" && !display ? "SKIP" : "PASS") << name;
+        EXPECT_EQ(outcome, (name == "editor" || name == "contract-editor-size") && !display ? "SKIP" : "PASS")
+            << name;
     EXPECT_TRUE(folder.leftovers().empty()) << "every staged bundle removed";
 }
 
@@ -46,8 +47,21 @@ TEST(Validate, ACoreThatCrashesOrHangsFailsThoseChecksOnly)
     EXPECT_EQ(result.exitCode, 1) << "a failed check fails the command";
     const auto results = resultsOf(result);
     const std::map<std::string, std::string> expected{
-        {"entry", "PASS"},  {"counts", "PASS"}, {"scan", "PASS"},      {"texts", "PASS"},  {"render", "FAIL"},
-        {"bypass", "PASS"}, {"state", "FAIL"},  {"lifecycle", "FAIL"}, {"editor", "SKIP"},
+        {"entry", "PASS"},
+        {"counts", "PASS"},
+        {"scan", "PASS"},
+        {"texts", "PASS"},
+        {"render", "FAIL"},
+        {"bypass", "PASS"},
+        {"state", "FAIL"},
+        {"lifecycle", "FAIL"},
+        {"editor", "SKIP"},
+        // It never announces a display update, crashes in processReplacing and hangs in effSetChunk.
+        {"contract-display-update", "WARN"},
+        {"contract-texts", "PASS"},
+        {"contract-processing", "FAIL"},
+        {"contract-state", "FAIL"},
+        {"contract-editor-size", "SKIP"},
     };
     EXPECT_EQ(results, expected) << result.out;
     const auto report = nlohmann::json::parse(result.out, nullptr, false);
@@ -76,7 +90,7 @@ TEST(Validate, TableAndExitCodeForAThirdPartyCore)
     const auto result = folder.run({"validate", "--core", mverb}, "env -u DISPLAY");
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const auto text = lines(result.out);
-    ASSERT_EQ(text.size(), 13u) << result.out;
+    ASSERT_EQ(text.size(), 18u) << result.out;
     EXPECT_EQ(text[0], "Validating " + mverb);
     EXPECT_EQ(text[1], "Seed 1, strictness level 5");
     EXPECT_NE(text[5].find("WARN"), std::string::npos) << "no display texts: " << text[5];
