@@ -1,5 +1,7 @@
 #include "AutomationLane.h"
 
+#include "PlotCanvas.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -25,17 +27,7 @@ void drawAutomationLanes(cairo_t* cr, const std::vector<AutomationLane>& lanes, 
     double laneTop = top + kLaneGap;
     for (const auto& lane : lanes)
     {
-        cairo_set_source_rgb(cr, 0.97, 0.97, 0.98);
-        cairo_rectangle(cr, left, laneTop, width, kLaneHeight);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.6, 0.6, 0.65);
-        cairo_set_line_width(cr, 1.0);
-        cairo_stroke(cr);
-
-        cairo_set_font_size(cr, 13.0);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        cairo_move_to(cr, left, laneTop - 8);
-        cairo_show_text(cr, ("Automation: " + lane.label).c_str());
+        panelFrame(cr, laneTop, kLaneHeight, "Automation: " + lane.label);
         cairo_set_font_size(cr, 11.0);
         for (double value : {0.0, 1.0})
         {

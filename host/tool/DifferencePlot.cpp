@@ -1,9 +1,7 @@
 #include "DifferencePlot.h"
 
 #include "AudioLevels.h"
-#include "ToolError.h"
-
-#include <cairo.h>
+#include "PlotCanvas.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -15,57 +13,24 @@ namespace aaxtool
 namespace
 {
 
-constexpr int kWidth = 1200;
 constexpr int kPanelHeight = 200;
-constexpr int kTitleHeight = 36;
-constexpr int kLeft = 70;
-constexpr int kRight = 20;
-constexpr int kGap = 34;
-constexpr std::size_t kColumns = kWidth - kLeft - kRight;
+constexpr double kLeft = kPlotLeft;
+constexpr auto kColumns = static_cast<std::size_t>(kPlotInnerWidth);
 
-struct Colour
+void differencePanel(cairo_t* cr, double top, const std::string& label, double high)
 {
-    double r, g, b;
-};
-constexpr Colour kChannelColours[2] = {{0.15, 0.42, 0.80}, {0.90, 0.42, 0.10}};
-
-struct CairoDeleter
-{
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-
-void panelFrame(cairo_t* cr, double top, const std::string& label, double high, const std::string& scale)
-{
-    cairo_set_source_rgb(cr, 0.97, 0.97, 0.98);
-    cairo_rectangle(cr, kLeft, top, kColumns, kPanelHeight);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.6, 0.6, 0.65);
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
-    cairo_set_font_size(cr, 13.0);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    cairo_move_to(cr, kLeft, top - 8);
-    cairo_show_text(cr, (label + scale).c_str());
-    cairo_set_font_size(cr, 11.0);
+    panelFrame(cr, top, kPanelHeight, label);
     for (double value : {-high, 0.0, high})
     {
-        const double y = top + kPanelHeight * (high - value) / (2 * high);
         char text[32];
         std::snprintf(text, sizeof(text), high < 0.01 ? "%.1e" : "%.2f", value);
-        cairo_move_to(cr, 6, y + 4);
-        cairo_show_text(cr, text);
-        cairo_set_source_rgba(cr, 0.5, 0.5, 0.55, 0.35);
-        cairo_move_to(cr, kLeft, y);
-        cairo_line_to(cr, kLeft + kColumns, y);
-        cairo_stroke(cr);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        scaleLine(cr, top + kPanelHeight * (high - value) / (2 * high), text);
     }
 }
 
 // The stretches spread over the panel's columns; a column draws the range of the stretches under it.
 void drawRanges(cairo_t* cr, double top, const std::vector<DifferenceSketch::Range>& ranges, double high,
-                Colour colour, double alpha)
+                PlotColour colour, double alpha)
 {
     if (ranges.empty())
         return;
@@ -168,18 +133,8 @@ void DifferenceSketch::halve()
 void writeDifferencePlot(const std::string& path, const DifferenceSketch& sketch, const std::string& title,
                          const std::string& labelA, const std::string& labelB, double peak, double seconds)
 {
-    const int height = kTitleHeight + 3 * (kPanelHeight + kGap) + 24;
-    std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, height));
-    std::unique_ptr<cairo_t, CairoDeleter> context(cairo_create(surface.get()));
-    cairo_t* cr = context.get();
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
-    cairo_set_font_size(cr, 15.0);
-    cairo_move_to(cr, kLeft, 24);
-    cairo_show_text(cr, title.c_str());
+    const PlotCanvas canvas(kPlotTitleHeight + 3 * (kPanelHeight + kPlotGap) + 24, title);
+    cairo_t* cr = canvas.context();
 
     const auto& series = sketch.stretches();
     const std::string labels[3] = {"A: " + labelA, "B: " + labelB, "Difference A - B"};
@@ -187,8 +142,9 @@ void writeDifferencePlot(const std::string& path, const DifferenceSketch& sketch
     const double highs[3] = {1.0, 1.0, peak > 0.0 && std::isfinite(peak) ? peak * 1.1 : 1.0};
     for (std::size_t s = 0; s < 3; ++s)
     {
-        const double top = kTitleHeight + kGap * 0.6 + static_cast<double>(s) * (kPanelHeight + kGap);
-        panelFrame(cr, top, labels[s], highs[s], s == 2 ? " (peak " + dbfsText(peak) + ")" : "");
+        const double top =
+            kPlotTitleHeight + kPlotGap * 0.6 + static_cast<double>(s) * (kPanelHeight + kPlotGap);
+        differencePanel(cr, top, labels[s] + (s == 2 ? " (peak " + dbfsText(peak) + ")" : ""), highs[s]);
         for (std::size_t c = 0; c < series[s].size(); ++c)
             drawRanges(cr, top, series[s][c], highs[s], kChannelColours[c % 2], c == 0 ? 0.9 : 0.55);
     }
@@ -197,12 +153,11 @@ void writeDifferencePlot(const std::string& path, const DifferenceSketch& sketch
     std::snprintf(axis, sizeof(axis), "0 s .. %.2f s", seconds);
     cairo_set_font_size(cr, 11.0);
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    cairo_move_to(cr, kLeft, kTitleHeight + kGap * 0.6 + 3 * (kPanelHeight + kGap) - kGap + 16);
+    cairo_move_to(cr, kLeft,
+                  kPlotTitleHeight + kPlotGap * 0.6 + 3 * (kPanelHeight + kPlotGap) - kPlotGap + 16);
     cairo_show_text(cr, axis);
 
-    cairo_surface_flush(surface.get());
-    if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-        throw ToolError("cannot write the plot " + path);
+    canvas.writePng(path);
 }
 
 } // namespace aaxtool

@@ -1,8 +1,6 @@
 #include "Plot.h"
 
-#include "ToolError.h"
-
-#include <cairo.h>
+#include "PlotCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,66 +12,30 @@ namespace aaxtool
 namespace
 {
 
-constexpr int kWidth = 1200;
 constexpr int kPanelHeight = 220;
-constexpr int kTitleHeight = 36;
-constexpr int kLeft = 70;
-constexpr int kRight = 20;
-constexpr int kGap = 34;
-
-struct Colour
-{
-    double r, g, b;
-};
-constexpr Colour kChannelColours[2] = {{0.15, 0.42, 0.80}, {0.90, 0.42, 0.10}};
-
-struct CairoDeleter
-{
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
+constexpr double kLeft = kPlotLeft;
 
 struct Panel
 {
     double top;
     double height;
-    double width() const { return kWidth - kLeft - kRight; }
+    double width() const { return kPlotInnerWidth; }
 };
 
-void frame(cairo_t* cr, const Panel& panel, const std::string& label, double low, double high,
-           const char* unit)
+void frame(cairo_t* cr, const Panel& panel, const std::string& label, double low, double high)
 {
-    cairo_set_source_rgb(cr, 0.97, 0.97, 0.98);
-    cairo_rectangle(cr, kLeft, panel.top, panel.width(), panel.height);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.6, 0.6, 0.65);
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
-
-    cairo_set_font_size(cr, 13.0);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    cairo_move_to(cr, kLeft, panel.top - 8);
-    cairo_show_text(cr, label.c_str());
-
-    cairo_set_font_size(cr, 11.0);
+    panelFrame(cr, panel.top, panel.height, label);
     for (double value : {low, (low + high) / 2, high})
     {
-        const double y = panel.top + panel.height * (high - value) / (high - low);
         char text[32];
-        std::snprintf(text, sizeof(text), "%.2f%s", value, unit);
-        cairo_move_to(cr, 6, y + 4);
-        cairo_show_text(cr, text);
-        cairo_set_source_rgba(cr, 0.5, 0.5, 0.55, 0.35);
-        cairo_move_to(cr, kLeft, y);
-        cairo_line_to(cr, kLeft + panel.width(), y);
-        cairo_stroke(cr);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        std::snprintf(text, sizeof(text), "%.2f", value);
+        scaleLine(cr, panel.top + panel.height * (high - value) / (high - low), text);
     }
 }
 
 // Lowest and highest sample under each pixel column; a column of NaN or Inf alone stays empty (a
 // render warns about them), so that no stroke runs to a coordinate that is no number.
-void waveform(cairo_t* cr, const Panel& panel, const RangeTrack& samples, Colour colour, double alpha)
+void waveform(cairo_t* cr, const Panel& panel, const RangeTrack& samples, PlotColour colour, double alpha)
 {
     const int64_t frames = samples.items();
     if (frames == 0)
@@ -100,7 +62,7 @@ void waveform(cairo_t* cr, const Panel& panel, const RangeTrack& samples, Colour
 
 // The gain per window; where a stretch holds several windows, the band between their lowest and
 // highest gain.
-void gainCurve(cairo_t* cr, const Panel& panel, const RangeTrack& gains, double high, Colour colour)
+void gainCurve(cairo_t* cr, const Panel& panel, const RangeTrack& gains, double high, PlotColour colour)
 {
     const auto& lows = gains.lows();
     const auto& highs = gains.highs();
@@ -165,30 +127,21 @@ void legend(cairo_t* cr, const Panel& panel, std::size_t channels)
 void writePlot(const std::string& path, const PlotSketch& sketch, const std::string& title,
                const std::vector<AutomationLane>& lanes)
 {
-    const int height =
-        kTitleHeight + 3 * (kPanelHeight + kGap) + 24 + static_cast<int>(automationLanesHeight(lanes.size()));
-    std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, height));
-    std::unique_ptr<cairo_t, CairoDeleter> context(cairo_create(surface.get()));
-    cairo_t* cr = context.get();
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
-    cairo_set_font_size(cr, 15.0);
-    cairo_move_to(cr, kLeft, 24);
-    cairo_show_text(cr, title.c_str());
+    const int height = kPlotTitleHeight + 3 * (kPanelHeight + kPlotGap) + 24 +
+                       static_cast<int>(automationLanesHeight(lanes.size()));
+    const PlotCanvas canvas(height, title);
+    cairo_t* cr = canvas.context();
 
-    const Panel inputPanel{kTitleHeight + kGap * 0.6, kPanelHeight};
-    const Panel outputPanel{inputPanel.top + kPanelHeight + kGap, kPanelHeight};
-    const Panel gainPanel{outputPanel.top + kPanelHeight + kGap, kPanelHeight};
+    const Panel inputPanel{kPlotTitleHeight + kPlotGap * 0.6, kPanelHeight};
+    const Panel outputPanel{inputPanel.top + kPanelHeight + kPlotGap, kPanelHeight};
+    const Panel gainPanel{outputPanel.top + kPanelHeight + kPlotGap, kPanelHeight};
 
-    frame(cr, inputPanel, "Input", -1.0, 1.0, "");
+    frame(cr, inputPanel, "Input", -1.0, 1.0);
     for (std::size_t c = 0; c < sketch.inputs().size(); ++c)
         waveform(cr, inputPanel, sketch.inputs()[c], kChannelColours[c % 2], c == 0 ? 0.9 : 0.55);
     legend(cr, inputPanel, sketch.inputs().size());
 
-    frame(cr, outputPanel, "Output", -1.0, 1.0, "");
+    frame(cr, outputPanel, "Output", -1.0, 1.0);
     for (std::size_t c = 0; c < sketch.outputs().size(); ++c)
         waveform(cr, outputPanel, sketch.outputs()[c], kChannelColours[c % 2], c == 0 ? 0.9 : 0.55);
     legend(cr, outputPanel, sketch.outputs().size());
@@ -201,7 +154,7 @@ void writePlot(const std::string& path, const PlotSketch& sketch, const std::str
             if (gains.lows()[i] <= gains.highs()[i])
                 high = std::max(high, static_cast<double>(gains.highs()[i]) * 1.05);
     }
-    frame(cr, gainPanel, "Gain envelope (output RMS / input RMS, 5 ms windows)", 0.0, high, "");
+    frame(cr, gainPanel, "Gain envelope (output RMS / input RMS, 5 ms windows)", 0.0, high);
     for (std::size_t c = 0; c < sketch.gains().size(); ++c)
         gainCurve(cr, gainPanel, sketch.gains()[c].gains(), high, kChannelColours[c % 2]);
     legend(cr, gainPanel, sketch.gains().size());
@@ -215,9 +168,7 @@ void writePlot(const std::string& path, const PlotSketch& sketch, const std::str
     cairo_show_text(cr, axis);
     drawAutomationLanes(cr, lanes, gainPanel.top + kPanelHeight + 16, kLeft, gainPanel.width());
 
-    cairo_surface_flush(surface.get());
-    if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-        throw ToolError("cannot write the plot " + path);
+    canvas.writePng(path);
 }
 
 } // namespace aaxtool

@@ -1,0 +1,55 @@
+// What every picture the tool draws shares: the width and margins, the channel colours, a white
+// canvas with its title, the frame of a labelled panel with its scale lines, and the PNG written
+// at the end. Drawn with cairo.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+namespace aaxtool
+{
+
+constexpr int kPlotWidth = 1200;
+constexpr int kPlotTitleHeight = 36;
+constexpr int kPlotLeft = 70; // the scale's texts stand left of it
+constexpr int kPlotRight = 20;
+constexpr int kPlotGap = 34; // between panels, room for a panel's label
+constexpr double kPlotInnerWidth = kPlotWidth - kPlotLeft - kPlotRight;
+
+struct PlotColour
+{
+    double r, g, b;
+};
+constexpr PlotColour kChannelColours[2] = {{0.15, 0.42, 0.80}, {0.90, 0.42, 0.10}};
+
+class PlotCanvas
+{
+public:
+    // A white canvas of the plot's width and `height`, `title` at its top.
+    PlotCanvas(int height, const std::string& title);
+
+    cairo_t* context() const { return cr.get(); }
+
+    // Fails (ToolError) when the file cannot be written.
+    void writePng(const std::string& path) const;
+
+private:
+    struct Deleter
+    {
+        void operator()(cairo_t* context) const { cairo_destroy(context); }
+        void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    };
+    std::unique_ptr<cairo_surface_t, Deleter> surface;
+    std::unique_ptr<cairo_t, Deleter> cr;
+};
+
+// A panel's background and border from `top` down, across the plot's inner width, with `label`
+// above it.
+void panelFrame(cairo_t* cr, double top, double height, const std::string& label);
+
+// A faint line across a panel at `y`, with `text` in the left margin.
+void scaleLine(cairo_t* cr, double y, const char* text);
+
+} // namespace aaxtool
