@@ -163,7 +163,9 @@ Automation::Automation(const std::string& path_, AAX_IACFEffectParameters_V2& ef
         for (std::size_t index = 0; index < list.size(); ++index)
         {
             const auto& item = list[index];
-            const auto fail = [&](const std::string& message) { errors.fail(given, index, message); };
+            // A structured binding is no variable a lambda may capture (C++17): the key by value.
+            const auto fail = [&errors, key = std::string(given), index](const std::string& message)
+            { errors.fail(key, index, message); };
             if (!item.is_object())
                 fail("expected an object {\"time\": …, \"value\": …}");
             for (const auto& [key, value] : item.items())

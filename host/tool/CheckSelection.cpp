@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace aaxtool
 {
@@ -42,13 +43,16 @@ std::string unknownCheckMessage(const std::string& name)
 
 std::string checkListText()
 {
+    int width = 5; // "Check"
+    for (const auto& info : validationChecks())
+        width = std::max(width, static_cast<int>(std::strlen(info.name)));
     std::string text;
-    char line[160];
-    std::snprintf(line, sizeof(line), "%-20s %5s  %-3s  %s\n", "Check", "Level", "GUI", "What it does");
+    char line[200];
+    std::snprintf(line, sizeof(line), "%-*s %5s  %-3s  %s\n", width, "Check", "Level", "GUI", "What it does");
     text += line;
     for (const auto& info : validationChecks())
     {
-        std::snprintf(line, sizeof(line), "%-20s %5d  %-3s  %s\n", info.name, info.level,
+        std::snprintf(line, sizeof(line), "%-*s %5d  %-3s  %s\n", width, info.name, info.level,
                       info.needsGui ? "yes" : "", info.title);
         text += line;
     }
