@@ -286,11 +286,6 @@ MidiSong readMidiSong(const std::string& path)
     return song;
 }
 
-std::vector<MidiEvent> readMidiFile(const std::string& path)
-{
-    return readMidiSong(path).events;
-}
-
 std::vector<uint8_t> midiFileBytes(const std::vector<MidiNote>& notes, double tempo)
 {
     struct Timed

@@ -31,7 +31,6 @@ struct MidiSong
 
 // Fails (ToolError) when the file is missing or not a standard MIDI file it can read.
 MidiSong readMidiSong(const std::string& path);
-std::vector<MidiEvent> readMidiFile(const std::string& path);
 
 struct MidiNote
 {

@@ -2,6 +2,7 @@
 
 #include "CoreReader.h"
 #include "StateChunks.h"
+#include "TextEncoding.h"
 #include "ToolError.h"
 #include "ValueTextMatch.h"
 
@@ -144,8 +145,9 @@ std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& give
         {
             core->setParameter(index, static_cast<float>(value));
             ShownText text;
-            text.bare = core->parameterDisplay(index);
-            text.withUnit = text.bare + core->parameterLabel(index);
+            // The core's bytes need not be UTF-8; the nearest candidates of an error show them.
+            text.bare = utf8Text(core->parameterDisplay(index));
+            text.withUnit = text.bare + utf8Text(core->parameterLabel(index));
             return text;
         };
     };

@@ -332,7 +332,6 @@ RenderReport renderJob(PluginSession& session, const RenderJob& job, const Rende
     settings.layout = chooseLayout(options.layout, source->channels());
     settings.blockSize = options.blockSize;
     settings.tempoMap = material.tempoMap;
-    settings.tempo = settings.tempoMap.at(0.0).bpm;
     settings.midi = material.midi;
     settings.tailFrames = std::llround(options.tail * rate);
 
@@ -499,7 +498,7 @@ RenderReport renderJob(PluginSession& session, const RenderJob& job, const Rende
     for (const auto& setting : missed)
         report.notSet.push_back(setting.id);
     report.notSetReason = missed.empty() ? "" : settingsOutcome.reason;
-    report.tempo = settings.tempo;
+    report.tempo = settings.tempoMap.at(0.0).bpm;
     report.tempoFromMidi = material.tempoFromMidi;
     report.tempoMap = tempoMapJson(settings.tempoMap);
     if (material.tempoFromMidi)

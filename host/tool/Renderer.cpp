@@ -14,8 +14,6 @@ namespace aaxtool
 namespace
 {
 
-constexpr double kTicksPerQuarter = 960000.0;
-
 // The block loop's state between blocks: what the host sends before each block and how it calls
 // the plug-in. step() is the one place where a block is prepared and played.
 class BlockPlayer
@@ -108,11 +106,6 @@ int inputChannels(Layout layout)
 int outputChannels(Layout layout)
 {
     return layout == Layout::Mono ? 1 : 2;
-}
-
-int64_t ticksAt(int64_t sample, double sampleRate, double tempo)
-{
-    return std::llround(static_cast<double>(sample) / sampleRate * tempo / 60.0 * kTicksPerQuarter);
 }
 
 RenderTotals renderStream(aaxhost::Instance& instance, AudioSource& source, const RenderSettings& settings,

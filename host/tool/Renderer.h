@@ -27,7 +27,6 @@ struct RenderSettings
 {
     Layout layout = Layout::Stereo;
     int blockSize = 512;
-    double tempo = 120.0;
     std::vector<MidiEvent> midi;
     // Where the transport stands at each block's first frame.
     TempoMap tempoMap{120.0};
@@ -68,9 +67,6 @@ struct RenderTotals
 
 int inputChannels(Layout layout);
 int outputChannels(Layout layout);
-
-// Transport positions in ticks of 960000 per quarter note.
-int64_t ticksAt(int64_t sample, double sampleRate, double tempo);
 
 // A source of 1 or 2 channels; a mono layout takes the mean of two channels, a stereo layout
 // feeds a mono source to both inputs. `handler` sees every block in order.

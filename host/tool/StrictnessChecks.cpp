@@ -4,6 +4,7 @@
 #include "Interruption.h"
 #include "ParameterTable.h"
 #include "PluginSession.h"
+#include "SongTransport.h"
 #include "ToolError.h"
 #include "ValidationSupport.h"
 #include "host/Chunk.h"
@@ -326,9 +327,7 @@ std::vector<Audio> renderAtOnce(const std::vector<aaxhost::Instance*>& instances
                     }
             instance->setMidi(std::move(packets));
             auto transport = instance->transport()->state();
-            transport.playing = true;
-            transport.samplePosition = start;
-            transport.tickPosition = ticksAt(start, audio.sampleRate, transport.tempo);
+            placeTransport(transport, TempoMap(transport.tempo), start, audio.sampleRate);
             instance->transport()->setState(transport);
         }
         check(aaxhost::Instance::renderTogether(instances, blockSize),
