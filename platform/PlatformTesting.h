@@ -1,5 +1,6 @@
-// What tests may observe of the platform layer: the message boxes shown so far, and (where the
-// platform is our own stand-in) a one-shot failure of a named call.
+// What tests and the tool may observe of the platform layer: the message boxes shown so far (on
+// Windows answered by a watcher thread, as a user would), and (where the platform is our own
+// stand-in) a one-shot failure of a named call.
 #pragma once
 
 #include <string>

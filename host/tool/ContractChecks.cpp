@@ -1,6 +1,7 @@
 #include "ContractChecks.h"
 
 #include "CoreReader.h"
+#include "EditorWindow.h"
 #include "ParameterSettings.h"
 #include "ParameterTable.h"
 #include "PluginSession.h"
@@ -10,7 +11,6 @@
 #include "ToolError.h"
 #include "ValidationSupport.h"
 #include "core_host/VstOpcodes.h"
-#include "x11/EditorWindow.h"
 
 #include <algorithm>
 #include <cmath>

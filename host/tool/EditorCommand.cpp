@@ -1,11 +1,11 @@
 // aaxhost editor: the plug-in's editor in a native window, woken as a host's idle wakes it.
 #include "Commands.h"
+#include "EditorWindow.h"
 #include "Interruption.h"
 #include "OutputFile.h"
 #include "PluginSession.h"
 #include "ToolError.h"
 #include "core_host/VstRecords.h"
-#include "x11/EditorWindow.h"
 
 #include <chrono>
 #include <cmath>

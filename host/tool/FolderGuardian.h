@@ -1,12 +1,15 @@
-// A process that removes a folder once the tool is gone, however it went: also after kill -9,
-// when nothing in the tool itself runs any more. It leaves the tool's session (so a Ctrl-C or a
-// `timeout` meant for the tool's process group does not reach it), ignores SIGINT and SIGTERM,
-// holds no descriptor but the read end of a pipe whose write end only the tool holds, and waits.
-// When the pipe ends without the tool's word that the folder is gone, it removes the folder.
+// A process that removes a folder once the tool is gone, however it went: also after kill -9 or
+// TerminateProcess, when nothing in the tool itself runs any more. POSIX: it leaves the tool's
+// session (so a Ctrl-C or a `timeout` meant for the tool's process group does not reach it),
+// ignores SIGINT and SIGTERM, holds no descriptor but the read end of a pipe whose write end only
+// the tool holds, and waits; when the pipe ends without the tool's word that the folder is gone,
+// it removes the folder. Windows: it is this program run again, detached from the console and out
+// of the tool's job where the job allows, waiting on the tool's process; the tool ends it once it
+// removed the folder itself.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <sys/types.h>
 
 namespace aaxtool
 {
@@ -21,9 +24,14 @@ public:
     FolderGuardian(const FolderGuardian&) = delete;
     FolderGuardian& operator=(const FolderGuardian&) = delete;
 
+    struct Guard;
+
 private:
-    pid_t guardian = -1;
-    int word = -1; // the pipe's write end
+    std::unique_ptr<Guard> guard;
 };
+
+// main() hands its arguments here first: true when this run is a guardian (Windows), which has
+// then done its work and ends with `exitCode`.
+bool runAsFolderGuardian(int argc, char** argv, int& exitCode);
 
 } // namespace aaxtool

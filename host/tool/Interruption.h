@@ -3,11 +3,12 @@
 // partial outputs on the way out. A run that does not get there within a short grace (stuck in a
 // core's opcode, in open() of a FIFO, in a read) is ended from a watcher thread: the checks it runs
 // as child processes killed, its temporary paths removed (TemporaryPaths.h), the one error line
-// written, and the process gone. Either way the exit code is 128 + the signal's number.
+// written, and the process gone. Either way the exit code is 128 + the signal's number. On Windows
+// Ctrl-C counts as SIGINT and Ctrl-Break or closing the console as SIGTERM.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace aaxtool
 {
@@ -23,14 +24,10 @@ public:
     InterruptionWatch(const InterruptionWatch&) = delete;
     InterruptionWatch& operator=(const InterruptionWatch&) = delete;
 
-private:
-    void watch();
-    [[noreturn]] void endNow();
+    struct Watcher; // the system's own way of telling the tool
 
-    int signals = -1; // signalfd of SIGINT and SIGTERM
-    int wakeRead = -1;
-    int wakeWrite = -1;
-    std::thread watcher;
+private:
+    std::unique_ptr<Watcher> watcher;
 };
 
 // The signal that interrupted the run; 0 while none did.
@@ -41,5 +38,14 @@ void stopIfInterrupted();
 // (also while a capture redirects it), unless the watcher's early end wrote it already; answers
 // `exitCode`, or 128 + the signal for an interrupted run, whose message is "interrupted".
 int reportError(const std::string& message, int exitCode);
+
+// For the watchers: keeps the first signal's number; ends the run at once (children killed,
+// temporary paths removed, the error line written, exit code 128 + the signal).
+void noteInterruption(int signal);
+[[noreturn]] void endInterruptedRun();
+// The watchers' own part: the tool's standard error as it was at the start, and ending the process
+// without waiting for anything.
+void writeOwnStandardError(const std::string& text);
+[[noreturn]] void exitAtOnce(int exitCode);
 
 } // namespace aaxtool

@@ -1,13 +1,14 @@
 #include "OutputFile.h"
 
+#include "FolderAccess.h"
 #include "TemporaryPaths.h"
+#include "ThisProgram.h"
 #include "ToolError.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -22,8 +23,8 @@ OutputFile::OutputFile(std::string destination_) : destination(std::move(destina
     // The same folder, so that the rename cannot cross file systems; the extension is kept
     // because libraries choose formats by it.
     temporary =
-        (target.parent_path() / ("." + target.stem().string() + ".partial-" + std::to_string(getpid()) + "-" +
-                                 std::to_string(serial++) + target.extension().string()))
+        (target.parent_path() / ("." + target.stem().string() + ".partial-" + std::to_string(processId()) +
+                                 "-" + std::to_string(serial++) + target.extension().string()))
             .string();
     registerTemporaryPath(temporary);
 }
@@ -70,7 +71,7 @@ void checkWritable(const std::string& path, const char* what)
         throw ToolError(std::string("cannot write the ") + what + " " + path + ": " +
                         (fs::exists(folder, error) ? folder.string() + " is a file, not a folder"
                                                    : "the folder " + folder.string() + " does not exist"));
-    if (access(folder.c_str(), W_OK) != 0)
+    if (!writableFolder(folder))
         throw ToolError(std::string("cannot write the ") + what + " " + path + ": the folder " +
                         folder.string() + " is not writable");
 }

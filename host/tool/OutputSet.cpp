@@ -1,13 +1,12 @@
 #include "OutputSet.h"
 
+#include "InterruptionsHeld.h"
 #include "TemporaryPaths.h"
+#include "ThisProgram.h"
 #include "ToolError.h"
 
 #include <atomic>
-#include <csignal>
 #include <filesystem>
-#include <pthread.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -21,32 +20,10 @@ std::string backupPathFor(const std::string& destination)
 {
     static std::atomic<unsigned> serial{0};
     const fs::path target(destination);
-    return (target.parent_path() / ("." + target.filename().string() + ".backup-" + std::to_string(getpid()) +
-                                    "-" + std::to_string(serial++)))
+    return (target.parent_path() / ("." + target.filename().string() + ".backup-" +
+                                    std::to_string(processId()) + "-" + std::to_string(serial++)))
         .string();
 }
-
-// Holds back the signals that would end the tool by their default action while the set changes
-// the destinations (SIGINT and SIGTERM reach the interruption watcher, which waits for the commit
-// hold instead).
-class InterruptionsHeld
-{
-public:
-    InterruptionsHeld()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&held, signal);
-        pthread_sigmask(SIG_BLOCK, &held, &previous);
-    }
-    ~InterruptionsHeld() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
-    InterruptionsHeld(const InterruptionsHeld&) = delete;
-    InterruptionsHeld& operator=(const InterruptionsHeld&) = delete;
-
-private:
-    sigset_t previous{};
-};
 
 struct Step
 {

@@ -1,5 +1,6 @@
 #include "PluginLocation.h"
 
+#include "ThisProgram.h"
 #include "ToolError.h"
 
 #include <filesystem>
@@ -18,9 +19,8 @@ fs::path contentsFolder(const fs::path& bundle)
 
 fs::path toolFolder()
 {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::current_path() : self.parent_path();
+    const std::string self = selfProgram();
+    return self.empty() ? fs::current_path() : fs::path(self).parent_path();
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "CoreReader.h"
 #include "HostString.h"
 #include "Interruption.h"
+#include "NativeMessages.h"
 #include "StderrCapture.h"
 #include "ToolError.h"
 #include "aax_client/MessagePump.h"
+#include "platform/PlatformTesting.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,16 +25,22 @@ void check(const aaxhost::Status& status, const std::string& what)
         throw ToolError(what + ": " + status.message());
 }
 
-// The plug-in's message boxes arrive as lines "[message box] text" on standard error.
+// The plug-in's message boxes. On Windows they are real modal boxes, which the platform layer of
+// this process reads and closes as a user would; the stand-in the module carries elsewhere answers
+// them itself and shows each as a line "[message box] text" on standard error.
 std::string messageBoxes(const std::string& captured, std::string& rest)
 {
+    std::string boxes;
+    const auto add = [&boxes](const std::string& text) { boxes += (boxes.empty() ? "" : "; ") + text; };
+    for (const auto& box : platform::takeMessageBoxes())
+        add(box.text);
     const std::string marker = "[message box] ";
     std::istringstream lines(captured);
-    std::string line, boxes;
+    std::string line;
     while (std::getline(lines, line))
     {
         if (line.rfind(marker, 0) == 0)
-            boxes += (boxes.empty() ? "" : "; ") + line.substr(marker.size());
+            add(line.substr(marker.size()));
         else
             rest += line + "\n";
     }
@@ -83,6 +91,7 @@ aaxhost::Instance& PluginSession::createInstance(Layout layout, float sampleRate
         throw ToolError(std::string("the plug-in has no ") + layoutName(layout) + " layout");
 
     checkCoreRecord();
+    platform::takeMessageBoxes();
     StderrCapture capture;
     aaxhost::Status status = pluginHost.createInstance(current, options);
     if (status)
@@ -158,6 +167,7 @@ void PluginSession::destroyInstance(aaxhost::Instance& instance)
 
 void PluginSession::pump()
 {
+    pumpNativeMessages();
     if (auto pumpMessages =
             pluginHost.bundle().symbol<aaxclient::MessagePumpProc>(aaxclient::kMessagePumpEntryName))
         pumpMessages();

@@ -1,12 +1,13 @@
 #include "Progress.h"
 
+#include "ProcessSetup.h"
+
 #include <cstdio>
-#include <unistd.h>
 
 namespace aaxtool
 {
 
-Progress::Progress() : enabled(isatty(STDERR_FILENO) == 1) {}
+Progress::Progress() : enabled(standardErrorIsTerminal()) {}
 
 Progress::~Progress()
 {

@@ -1,5 +1,7 @@
 #include "StderrCapture.h"
 
+#include "TemporaryStream.h"
+
 #include <unistd.h>
 
 namespace aaxtool
@@ -8,11 +10,11 @@ namespace aaxtool
 StderrCapture::StderrCapture()
 {
     std::fflush(stderr);
-    file = std::tmpfile();
+    file = temporaryStream();
     if (file == nullptr)
         return;
-    saved = dup(STDERR_FILENO);
-    if (saved < 0 || dup2(fileno(file), STDERR_FILENO) < 0)
+    saved = dup(fileno(stderr));
+    if (saved < 0 || dup2(fileno(file), fileno(stderr)) < 0)
     {
         std::fclose(file);
         file = nullptr;
@@ -30,7 +32,7 @@ std::string StderrCapture::finish()
     if (file == nullptr)
         return {};
     std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
+    dup2(saved, fileno(stderr));
     close(saved);
     std::string text;
     std::rewind(file);

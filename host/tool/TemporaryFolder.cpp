@@ -3,13 +3,43 @@
 #include "TemporaryPaths.h"
 #include "ToolError.h"
 
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 
 namespace fs = std::filesystem;
 
 namespace aaxtool
 {
+namespace
+{
+
+// Made, not found: creating a folder fails when the name is taken, so no other process can hold
+// the one this answers.
+fs::path freshFolder(const fs::path& base, const std::string& stem)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device entropy;
+    std::mt19937 pick(entropy());
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof(letters) - 2);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        std::string name = stem + "-";
+        for (int i = 0; i < 6; ++i)
+            name += letters[letter(pick)];
+        const fs::path candidate = base / name;
+        std::error_code error;
+        if (fs::create_directory(candidate, error))
+        {
+            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
+            return candidate;
+        }
+        if (error && error != std::errc::file_exists)
+            break;
+    }
+    throw ToolError("cannot make a temporary folder in " + base.string());
+}
+
+} // namespace
 
 TemporaryFolder::TemporaryFolder(const std::string& stem)
 {
@@ -17,10 +47,7 @@ TemporaryFolder::TemporaryFolder(const std::string& stem)
     const fs::path base = fs::temp_directory_path(error);
     if (error)
         throw ToolError("no temporary folder: " + error.message());
-    std::string pattern = (base / (stem + "-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw ToolError("cannot make a temporary folder in " + base.string());
-    folder = pattern;
+    folder = freshFolder(base, stem).string();
     registerTemporaryPath(folder);
     guardian = std::make_unique<FolderGuardian>(folder);
 }

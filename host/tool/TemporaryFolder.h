@@ -1,6 +1,7 @@
-// A fresh folder under $TMPDIR, "<stem>-XXXXXX", removed however the tool ends: on destruction, by
-// the early end of an interrupted run (TemporaryPaths.h), and by a guardian process after the
-// tool was killed outright (FolderGuardian.h).
+// A fresh folder "<stem>-XXXXXX" in the temporary folder ($TMPDIR; %TMP% on Windows), removed
+// however the tool ends: on destruction, by the early end of an interrupted run
+// (TemporaryPaths.h), and by a guardian process after the tool was killed outright
+// (FolderGuardian.h).
 #pragma once
 
 #include "FolderGuardian.h"

@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "Commands.h"
 #include "DistinctFiles.h"
+#include "FolderAccess.h"
 #include "JUnitReport.h"
 #include "JsonReport.h"
 #include "OutputFile.h"
@@ -12,6 +13,7 @@
 #include "Progress.h"
 #include "TemporaryFolder.h"
 #include "TextEncoding.h"
+#include "ThisProgram.h"
 #include "ToolError.h"
 #include "ValidationChecks.h"
 
@@ -26,7 +28,6 @@
 #include <iostream>
 #include <random>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -122,8 +123,8 @@ CheckResult resultOfChild(const ChildResult& child, const std::string& answerFil
         std::snprintf(text, sizeof(text), "hung: no answer within %g s", limit);
         return {CheckStatus::Fail, text + context, {}};
     }
-    if (child.signal != 0)
-        return {CheckStatus::Fail, "crashed: " + signalDescription(child.signal) + context, {}};
+    if (!child.crash.empty())
+        return {CheckStatus::Fail, "crashed: " + child.crash + context, {}};
     std::ifstream file(answerFile);
     const auto answer = nlohmann::json::parse(file, nullptr, false);
     if (answer.is_discarded() || !answer.is_object() || !answer.contains("result"))
@@ -243,13 +244,27 @@ void printJson(const RunReport& run, const ValidateOptions& options)
     std::cout << jsonText(std::move(report), 2) << "\n";
 }
 
+// ISO 8601 in UTC, from the clock alone: the C library's thread-safe gmtime differs between systems.
 std::string utcTimestamp()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%S", &utc);
+    const long long seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const long long days = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
+    const long long daySeconds = seconds - days * 86400;
+    // The proleptic Gregorian date of a day count since 1970-01-01, in 400-year eras.
+    const long long shifted = days + 719468;
+    const long long era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const long long dayOfEra = shifted - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long monthIndex = (5 * dayOfYear + 2) / 153;
+    const long long day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const long long month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    char text[40];
+    std::snprintf(text, sizeof(text), "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld", year, month, day,
+                  daySeconds / 3600, daySeconds / 60 % 60, daySeconds % 60);
     return text;
 }
 
@@ -396,7 +411,7 @@ int runValidate(const ValidateOptions& given)
     {
         std::error_code error;
         fs::create_directories(options.outputDir, error);
-        if (error || !fs::is_directory(options.outputDir) || access(options.outputDir.c_str(), W_OK) != 0)
+        if (error || !fs::is_directory(options.outputDir) || !writableFolder(options.outputDir))
             throw ToolError("cannot write into the output folder " + options.outputDir +
                             (error ? ": " + error.message() : ""));
     }

@@ -3,6 +3,7 @@
 #include "AudioLevels.h"
 #include "ContractChecks.h"
 #include "CoreReader.h"
+#include "EditorWindow.h"
 #include "ParameterTable.h"
 #include "PluginSession.h"
 #include "Renderer.h"
@@ -14,7 +15,6 @@
 #include "core_host/VstOpcodes.h"
 #include "host/Chunk.h"
 #include "host/RefCounted.h"
-#include "x11/EditorWindow.h"
 
 #include <algorithm>
 #include <chrono>

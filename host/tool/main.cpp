@@ -1,8 +1,10 @@
 // aaxhost: a command-line front end over the stand-in AAX host, for the LKH Ombrette plug-in.
 #include "CheckSelection.h"
 #include "Commands.h"
+#include "FolderGuardian.h"
 #include "Interruption.h"
 #include "JsonReport.h"
+#include "ProcessSetup.h"
 #include "TextEncoding.h"
 #include "ToolError.h"
 
@@ -43,6 +45,11 @@ void addPluginOptions(CLI::App* command, PluginChoice& plugin)
 
 int main(int argc, char** argv)
 {
+    int guardianExit = 0;
+    if (runAsFolderGuardian(argc, argv, guardianExit))
+        return guardianExit;
+    prepareProcess();
+
     CLI::App app{"Drives the LKH Ombrette AAX plug-in through the stand-in AAX host: describes it, lists its "
                  "parameters, renders audio through it, shows saved states and opens its editor."};
     app.name("aaxhost");

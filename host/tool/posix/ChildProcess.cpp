@@ -1,8 +1,8 @@
-#include "ChildProcess.h"
+#include "../ChildProcess.h"
 
-#include "Interruption.h"
-#include "LockWithin.h"
-#include "ToolError.h"
+#include "../Interruption.h"
+#include "../LockWithin.h"
+#include "../ToolError.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -70,6 +69,15 @@ bool drain(int fd, std::string& into)
         return true;
     }
     return got < 0 && errno == EINTR;
+}
+
+// "SIGSEGV (Segmentation fault)" and the like.
+std::string signalDescription(int signal)
+{
+    const char* name = sigabbrev_np(signal);
+    const char* text = strsignal(signal);
+    return std::string(name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal)) +
+           (text != nullptr ? std::string(" (") + text + ")" : "");
 }
 
 // How often the wait for a child looks for an interruption.
@@ -211,7 +219,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status) && !result.timedOut)
-        result.signal = WTERMSIG(status);
+        result.crash = signalDescription(WTERMSIG(status));
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
 }
@@ -229,21 +237,6 @@ void killRunningChildren()
     for (const pid_t child : running.groups)
         while (::waitpid(child, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-}
-
-std::string signalDescription(int signal)
-{
-    const char* name = sigabbrev_np(signal);
-    const char* text = strsignal(signal);
-    return std::string(name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal)) +
-           (text != nullptr ? std::string(" (") + text + ")" : "");
-}
-
-std::string selfProgram()
-{
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : self.string();
 }
 
 } // namespace aaxtool

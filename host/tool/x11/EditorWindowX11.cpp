@@ -1,4 +1,4 @@
-#include "EditorWindow.h"
+#include "../EditorWindow.h"
 
 #include "../ToolError.h"
 
@@ -222,13 +222,6 @@ private:
 };
 
 } // namespace
-
-int windowSide(double side)
-{
-    if (!(side >= 1.0))
-        return 1;
-    return side >= kMaxWindowSide ? kMaxWindowSide : static_cast<int>(side);
-}
 
 std::unique_ptr<EditorWindow> EditorWindow::open(int width, int height, const std::string& title)
 {

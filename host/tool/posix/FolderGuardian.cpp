@@ -1,4 +1,4 @@
-#include "FolderGuardian.h"
+#include "../FolderGuardian.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@ namespace
 
 // Between fork() and exec() the guardian makes async-signal-safe calls only: the tool may have
 // other threads, whose locks the copy would hold forever.
-[[noreturn]] void guard(int pipeEnd, char* const removal[])
+[[noreturn]] void keepWatch(int pipeEnd, char* const removal[])
 {
     ::setsid();
     ::signal(SIGINT, SIG_IGN);
@@ -51,6 +51,12 @@ namespace
 
 } // namespace
 
+struct FolderGuardian::Guard
+{
+    pid_t guardian = -1;
+    int word = -1; // the pipe's write end
+};
+
 FolderGuardian::FolderGuardian(const std::string& folder)
 {
     int ends[2];
@@ -61,29 +67,33 @@ FolderGuardian::FolderGuardian(const std::string& folder)
                              arguments[3].data(), nullptr};
     const pid_t child = ::fork();
     if (child == 0)
-        guard(ends[0], removal);
+        keepWatch(ends[0], removal);
     ::close(ends[0]);
     if (child < 0)
     {
         ::close(ends[1]);
         return;
     }
-    guardian = child;
-    word = ends[1];
+    guard = std::make_unique<Guard>(Guard{child, ends[1]});
 }
 
 FolderGuardian::~FolderGuardian()
 {
-    if (guardian < 0)
+    if (!guard)
         return;
     const char done = 'd';
-    while (::write(word, &done, 1) < 0 && errno == EINTR)
+    while (::write(guard->word, &done, 1) < 0 && errno == EINTR)
     {
     }
-    ::close(word);
-    while (::waitpid(guardian, nullptr, 0) < 0 && errno == EINTR)
+    ::close(guard->word);
+    while (::waitpid(guard->guardian, nullptr, 0) < 0 && errno == EINTR)
     {
     }
+}
+
+bool runAsFolderGuardian(int, char**, int&)
+{
+    return false;
 }
 
 } // namespace aaxtool

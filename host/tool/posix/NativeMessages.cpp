@@ -1,0 +1,8 @@
+#include "../NativeMessages.h"
+
+namespace aaxtool
+{
+
+void pumpNativeMessages() {}
+
+} // namespace aaxtool
