@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 struct ToolResult
@@ -18,8 +17,9 @@ struct ToolResult
 class RunningTool
 {
 public:
-    RunningTool(pid_t pid, std::string root);
-    // A run still going is killed (SIGKILL) and reaped.
+    // `process`: the process ID on POSIX, the process handle on Windows.
+    RunningTool(std::intptr_t process, long id, std::string root);
+    // A run still going is killed (SIGKILL; TerminateProcess) and reaped.
     ~RunningTool();
     RunningTool(RunningTool&& other) noexcept;
     RunningTool(const RunningTool&) = delete;
@@ -27,15 +27,19 @@ public:
     RunningTool& operator=(RunningTool&&) = delete;
 
     // The process started: the tool itself, or the program of the prefix (xvfb-run).
-    pid_t pid() const { return process; }
+    long pid() const { return id; }
     // Waits for the run to end, at most `seconds`; false when it still runs.
     bool waitFor(double seconds);
+    // Asks the run to stop as a user's SIGTERM does; false where the system has no such request
+    // for a program without a console of its own (Windows).
+    bool terminate();
     // Exit code and output streams, once the run ended.
     ToolResult result() const;
 
 private:
-    pid_t process = -1;
-    int status = 0;
+    std::intptr_t process = -1;
+    long id = -1;
+    int status = 0; // the wait status on POSIX, the exit code on Windows
     bool ended = false;
     std::string root;
 };
@@ -79,7 +83,9 @@ std::string hostileCore();
 // `available` is false when there is neither.
 std::string displayPrefix(bool& available);
 // True when no process has this ID any more, or only its exit status is left (a zombie).
-bool processGone(pid_t pid);
+bool processGone(long pid);
+// A file's bytes as a text (empty when it cannot be read).
+std::string fileContents(const std::string& path);
 // A file's bytes (none when it cannot be read), and a file written with these bytes.
 std::vector<uint8_t> fileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

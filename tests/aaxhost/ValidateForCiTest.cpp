@@ -392,7 +392,8 @@ TEST(ValidateTable, EachLineIsOutWhenItsCheckEndsAndReportsWaitForTheEnd)
     EXPECT_EQ(text[1], "Seed 1, strictness level 5");
     EXPECT_NE(text[3].find("Counts and flags sane"), std::string::npos) << text[3];
     EXPECT_NE(text[3].find("PASS"), std::string::npos) << text[3];
-    kill(tool.pid(), SIGTERM);
+    if (!tool.terminate())
+        GTEST_SKIP() << "the lines are out; this system has no SIGTERM to stop the run with";
     ASSERT_TRUE(tool.waitFor(20));
     EXPECT_EQ(tool.result().exitCode, 143) << tool.result().err;
     EXPECT_FALSE(fs::exists(folder.path("report.xml")));

@@ -3,7 +3,7 @@
 #include "../Interruption.h"
 #include "../LockWithin.h"
 #include "../ToolError.h"
-#include "SystemError.h"
+#include "CommandLine.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -62,29 +62,6 @@ void noteEnded(HANDLE job)
 {
     std::lock_guard<std::mutex> hold(runningChildren().lock);
     runningChildren().jobs.erase(job);
-}
-
-// One argument as the C runtime's command-line parser reads it back.
-std::wstring quoted(const std::wstring& argument)
-{
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
-        return argument;
-    std::wstring text = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument)
-    {
-        if (c == L'\\')
-        {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes before a quote are doubled, and the quote escaped.
-        text.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        text += c;
-    }
-    text.append(backslashes * 2, L'\\');
-    return text + L"\"";
 }
 
 bool namedVariable(const wchar_t* entry, const wchar_t* name)
@@ -212,9 +189,10 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
     SetInformationJobObject(job.value, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
 
-    std::wstring commandLine = quoted(wideText(program));
+    std::vector<std::wstring> words{wideText(program)};
     for (const auto& argument : arguments)
-        commandLine += L" " + quoted(wideText(argument));
+        words.push_back(wideText(argument));
+    std::wstring line = commandLine(words);
     std::wstring environment = childEnvironment(temporaryFolder);
 
     // Only the three standard handles are passed on.
@@ -236,7 +214,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     startup.lpAttributeList = listed ? attributes : nullptr;
     PROCESS_INFORMATION process{};
     const auto started = std::chrono::steady_clock::now();
-    const BOOL created = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+    const BOOL created = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
                                         CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT |
                                             (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
                                         environment.data(), nullptr, &startup.StartupInfo, &process);
@@ -245,11 +223,12 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     if (!created)
         return result;
     Handle processHandle(process.hProcess), thread(process.hThread);
+    // A system that cannot nest jobs leaves the check out of ours: then the limit ends the check
+    // alone.
     if (!AssignProcessToJobObject(job.value, processHandle.value))
     {
-        TerminateProcess(processHandle.value, 1);
-        WaitForSingleObject(processHandle.value, INFINITE);
-        return result;
+        job.close();
+        job.value = CreateJobObjectW(nullptr, nullptr);
     }
     noteRunning(job.value);
     ResumeThread(thread.value);
@@ -283,6 +262,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         }
         // Whatever the check left running in its job goes with it, so that the pipes end.
         TerminateJobObject(job.value, 1);
+        TerminateProcess(processHandle.value, 1);
         WaitForSingleObject(processHandle.value, INFINITE);
     }
     noteEnded(job.value);

@@ -1,6 +1,7 @@
 #include "../FolderGuardian.h"
 
 #include "../ThisProgram.h"
+#include "CommandLine.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -22,18 +23,18 @@ HANDLE startGuardian(const std::string& folder)
     const std::wstring self = wideText(selfProgram());
     if (self.empty())
         return nullptr;
-    std::wstring commandLine = L"\"" + self + L"\" " + wideText(kGuardianArgument) + L" " +
-                               std::to_wstring(GetCurrentProcessId()) + L" \"" + wideText(folder) + L"\"";
+    std::wstring line = commandLine(
+        {self, wideText(kGuardianArgument), std::to_wstring(GetCurrentProcessId()), wideText(folder)});
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     // Out of the tool's job, where the job allows it, so that ending the job does not end the
     // guardian before its work.
     const DWORD flags = DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW;
-    if (!CreateProcessW(self.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        flags | CREATE_BREAKAWAY_FROM_JOB, nullptr, nullptr, &startup, &process) &&
-        !CreateProcessW(self.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
-                        &startup, &process))
+    if (!CreateProcessW(self.c_str(), line.data(), nullptr, nullptr, FALSE, flags | CREATE_BREAKAWAY_FROM_JOB,
+                        nullptr, nullptr, &startup, &process) &&
+        !CreateProcessW(self.c_str(), line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                        &process))
         return nullptr;
     CloseHandle(process.hThread);
     return process.hProcess;
