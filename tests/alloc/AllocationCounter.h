@@ -1,6 +1,6 @@
 // Counts the heap allocations the calling thread makes while counting is on: every operator new
-// everywhere, and outside sanitizer builds every malloc, calloc and realloc too (on Windows those of
-// the libraries named by a CountedLibrary).
+// everywhere, and outside sanitizer builds every malloc, calloc and realloc too (on Windows those
+// that the libraries named by a CountedLibrary make, in the render-thread test).
 #pragma once
 
 #include "platform/Win32.h"

@@ -42,7 +42,7 @@ private:
 
 struct Tally
 {
-    std::size_t locks = 0;         // mutex, read-write and spin locks taken (or tried)
+    std::size_t locks = 0;         // mutex, read-write, spin locks, critical sections taken (or tried)
     std::size_t otherCalls = 0;    // sleeps, yields, waits, polls, reads, writes
     std::size_t distinctLocks = 0; // different lock objects among `locks` (up to 16 told apart)
 };

@@ -5,14 +5,15 @@
 namespace
 {
 
-void writeSlot(void** slot, void* value)
+bool writeSlot(void** slot, void* value)
 {
     // Import tables may lie in read-only pages once the loader has bound them.
     DWORD previous = 0;
     if (!VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &previous))
-        return;
+        return false;
     *slot = value;
     VirtualProtect(slot, sizeof(void*), previous, &previous);
+    return true;
 }
 
 } // namespace
@@ -47,8 +48,9 @@ ImportRedirection::ImportRedirection(HMODULE module, const std::vector<Redirecte
                 if (_stricmp(library, import.library) != 0 || std::strcmp(function, import.function) != 0)
                     continue;
                 auto** slot = reinterpret_cast<void**>(&addresses->u1.Function);
-                slots.push_back({slot, *slot});
-                writeSlot(slot, import.replacement);
+                void* original = *slot;
+                if (writeSlot(slot, import.replacement))
+                    slots.push_back({slot, original});
                 break;
             }
         }

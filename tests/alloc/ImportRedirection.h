@@ -5,7 +5,6 @@
 
 #include "platform/Win32.h"
 
-#include <cstddef>
 #include <vector>
 
 struct RedirectedImport
@@ -22,9 +21,6 @@ public:
     ~ImportRedirection();
     ImportRedirection(const ImportRedirection&) = delete;
     ImportRedirection& operator=(const ImportRedirection&) = delete;
-
-    // How many import slots now point at a replacement.
-    std::size_t redirectedSlots() const { return slots.size(); }
 
 private:
     struct Slot

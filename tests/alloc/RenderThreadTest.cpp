@@ -282,12 +282,13 @@ TEST_F(RenderThread, TheCountersSeeACoreThatAllocatesAndYieldsOnTheRenderThread)
 {
     // The render test's zeros mean something only if the counters see the core's own calls on
     // that thread, through whatever way the platform counts them.
-    BusyCoreScript busy;
-    controlProc()->script = &busy;
     constexpr int kBlocks = 8;
     aaxhost::RenderContext& context = instance->renderContext();
     context.prepare(128);
     void* contexts[1] = {context.contextPointer()};
+    proc(contexts, contexts + 1); // the first block may set things up
+    BusyCoreScript busy;
+    controlProc()->script = &busy;
     std::size_t allocations = 0;
     blockingcalls::Tally blocking;
     std::thread renderer(
@@ -307,11 +308,11 @@ TEST_F(RenderThread, TheCountersSeeACoreThatAllocatesAndYieldsOnTheRenderThread)
 
     if (alloccount::countsMalloc())
     {
-        EXPECT_GE(allocations, static_cast<std::size_t>(kBlocks));
+        EXPECT_EQ(allocations, static_cast<std::size_t>(kBlocks));
     }
     if (blockingcalls::counts())
     {
-        EXPECT_GE(blocking.otherCalls, static_cast<std::size_t>(kBlocks));
+        EXPECT_EQ(blocking.otherCalls, static_cast<std::size_t>(kBlocks));
     }
 }
 
