@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -173,6 +175,14 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
 {
     record(TestCoreCall::processReplacing, effect, 0, 0, sampleFrames, inputs, 0.0f, outputs);
     script().onProcess(effect, owner(effect).host, sampleFrames);
+    if (script().allocateInProcess())
+    {
+        static void* volatile kept = nullptr; // keeps the compiler from dropping the pair
+        kept = std::malloc(64);
+        std::free(kept);
+    }
+    if (script().yieldInProcess())
+        std::this_thread::yield();
     // Every declared output is written, from the input of the same number (or the last one), so a
     // core shaped with more channels touches every entry of both arrays.
     const float gain = script().gain();

@@ -73,6 +73,10 @@ public:
     {
         (void)effect, (void)host, (void)sampleFrames;
     }
+    // Whether processReplacing then allocates and frees a block, and yields the thread, in the
+    // core's own code: for tests that check a counter sees a core doing it.
+    virtual bool allocateInProcess() { return false; }
+    virtual bool yieldInProcess() { return false; }
     // What processReplacing multiplies the input by.
     virtual float gain() { return 1.0f; }
     // What getParameter answers for a parameter whose value is `stored`.

@@ -138,6 +138,9 @@ Scope::~Scope()
     --depth;
 }
 
+CountedLibrary::CountedLibrary(HMODULE) {}
+CountedLibrary::~CountedLibrary() = default;
+
 Tally tally()
 {
     return counted;

@@ -12,6 +12,9 @@ bool counts()
 Scope::Scope() = default;
 Scope::~Scope() = default;
 
+CountedLibrary::CountedLibrary(HMODULE) {}
+CountedLibrary::~CountedLibrary() = default;
+
 Tally tally()
 {
     return {};

@@ -43,4 +43,7 @@ bool countsMalloc()
 {
     return true;
 }
+
+CountedLibrary::CountedLibrary(HMODULE) {}
+CountedLibrary::~CountedLibrary() = default;
 } // namespace alloccount

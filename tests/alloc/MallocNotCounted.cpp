@@ -1,5 +1,5 @@
-// Where the C allocation functions cannot be replaced (Windows, sanitizer builds whose runtime
-// owns them), only operator new is counted.
+// Where the C allocation functions are not replaced (sanitizer builds, whose runtime owns them; on
+// Windows the allocation tests, whose code is all inside the program), only operator new is counted.
 #include "AllocationCounter.h"
 
 namespace alloccount
@@ -8,4 +8,7 @@ bool countsMalloc()
 {
     return false;
 }
+
+CountedLibrary::CountedLibrary(HMODULE) {}
+CountedLibrary::~CountedLibrary() = default;
 } // namespace alloccount

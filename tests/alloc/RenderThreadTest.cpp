@@ -1,7 +1,12 @@
 // The whole plug-in inside the stand-in host, rendering on a thread of its own while the main
 // thread moves parameters, toggles the master bypass and asks for coefficients. On the render
 // thread, inside the plug-in's render callback, nothing may allocate, and the only lock taken is
-// the processor's callback lock: no other lock, sleep, yield or I/O call.
+// the processor's callback lock: no other lock, sleep, yield, wait or I/O call.
+//
+// On Windows the module's and the core's imports are redirected while the fixture lives, so what
+// is counted is what they call through them. An uncontended std::mutex of theirs is winpthreads,
+// linked in: an atomic exchange that calls nothing, so it stays unseen (a contended one is seen as
+// the wait it blocks in). The callback lock is a kernel critical section and is seen.
 #include "AllocationCounter.h"
 #include "BlockingCallCounter.h"
 #include "core_host/VstOpcodes.h"
@@ -16,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -56,6 +62,23 @@ public:
             }
         }
     }
+};
+
+// Allocates and yields inside processReplacing, in the core's own code.
+class BusyCoreScript : public TestCoreScript
+{
+public:
+    bool allocateInProcess() override { return true; }
+    bool yieldInProcess() override { return true; }
+};
+
+// The counting of a library's calls, allocations and blocking calls alike.
+struct CountedLibrary
+{
+    explicit CountedLibrary(HMODULE library) : allocations(library), blockingCalls(library) {}
+
+    alloccount::CountedLibrary allocations;
+    blockingcalls::CountedLibrary blockingCalls;
 };
 
 // Hands phases from the main thread to the render thread and back.
@@ -105,6 +128,12 @@ protected:
         ASSERT_NE(controlProc, nullptr);
         controlProc()->script = &script;
         ASSERT_TRUE(host.load(bundle.modulePath()));
+        HMODULE module = nullptr;
+        ASSERT_TRUE(GetModuleHandleExA(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            reinterpret_cast<LPCSTR>(host.bundle().entryPoints().startup), &module));
+        countedModule = std::make_unique<CountedLibrary>(module);
+        countedCore = std::make_unique<CountedLibrary>(core);
         ASSERT_TRUE(host.startUp());
         ASSERT_TRUE(host.registerPlugin());
         options.component = 2; // stereo
@@ -121,6 +150,9 @@ protected:
 
     void TearDown() override
     {
+        // Nothing stays redirected once the module may go.
+        countedModule.reset();
+        countedCore.reset();
         host.shutDown();
         if (controlProc != nullptr)
             controlProc()->script = nullptr;
@@ -133,6 +165,8 @@ protected:
     HMODULE core = nullptr;
     TestCoreControlProc controlProc = nullptr;
     aaxhost::Host host;
+    std::unique_ptr<CountedLibrary> countedModule;
+    std::unique_ptr<CountedLibrary> countedCore;
     aaxhost::InstanceOptions options;
     aaxhost::Instance* instance = nullptr;
     AAX_CProcessProc proc = nullptr;
@@ -229,7 +263,8 @@ TEST_F(RenderThread, SteadyRenderWithMidiTransportBypassAndParameterChangesAlloc
     renderer.join();
 
     EXPECT_EQ(allocations, 0u);
-    EXPECT_EQ(blocking.otherCalls, 0u) << "sleeps, yields, polls, reads or writes on the render thread";
+    EXPECT_EQ(blocking.otherCalls, 0u)
+        << "sleeps, yields, waits, polls, reads or writes on the render thread";
     if (blockingcalls::counts())
     {
         EXPECT_EQ(blocking.locks, static_cast<std::size_t>(kPhases * kBlocksPerPhase))
@@ -241,6 +276,44 @@ TEST_F(RenderThread, SteadyRenderWithMidiTransportBypassAndParameterChangesAlloc
     EXPECT_EQ(script.blocks.load(), 1 + kPhases / 2 * kBlocksPerPhase);
     EXPECT_EQ(script.eventLists.load(), 1 + kPhases / 2 * kBlocksPerPhase);
     EXPECT_EQ(script.lastEventCount.load(), eventsInPhase(kPhases - 2));
+}
+
+TEST_F(RenderThread, TheCountersSeeACoreThatAllocatesAndYieldsOnTheRenderThread)
+{
+    // The render test's zeros mean something only if the counters see the core's own calls on
+    // that thread, through whatever way the platform counts them.
+    constexpr int kBlocks = 8;
+    aaxhost::RenderContext& context = instance->renderContext();
+    context.prepare(128);
+    void* contexts[1] = {context.contextPointer()};
+    proc(contexts, contexts + 1); // the first block may set things up
+    BusyCoreScript busy;
+    controlProc()->script = &busy;
+    std::size_t allocations = 0;
+    blockingcalls::Tally blocking;
+    std::thread renderer(
+        [&]
+        {
+            for (int block = 0; block < kBlocks; ++block)
+            {
+                alloccount::Scope counting;
+                blockingcalls::Scope blockingCounting;
+                proc(contexts, contexts + 1);
+                allocations += counting.count();
+            }
+            blocking = blockingcalls::tally();
+        });
+    renderer.join();
+    controlProc()->script = &script;
+
+    if (alloccount::countsMalloc())
+    {
+        EXPECT_EQ(allocations, static_cast<std::size_t>(kBlocks));
+    }
+    if (blockingcalls::counts())
+    {
+        EXPECT_EQ(blocking.otherCalls, static_cast<std::size_t>(kBlocks));
+    }
 }
 
 TEST_F(RenderThread, PacketsReachTheCoreInTimeOrderWhateverOrderTheyCameIn)
