@@ -284,8 +284,8 @@ TEST(Automation, PlotHasALanePerAutomatedParameter)
 TEST(Automation, AmsynthIsNamedAsHeldBack)
 {
     constexpr const char* kAmsynth = "/usr/lib/vst/amsynth_vst.so";
-    if (!std::filesystem::exists(kAmsynth))
-        GTEST_SKIP() << kAmsynth << " is not installed";
+    if (!linuxCoreUsable(kAmsynth))
+        GTEST_SKIP() << kAmsynth << " is not installed (or not usable on this system)";
     ToolFolder folder;
     ASSERT_EQ(folder
                   .run({"generate", "--audio", "silence.wav", "--amplitude", "0", "--seconds", "1", "--midi",

@@ -155,7 +155,7 @@ TEST(ContractOfRealCores, EachRuleBrokenIsNamed)
     for (const auto& core : cores)
     {
         SCOPED_TRACE(core.path);
-        if (!std::filesystem::exists(core.path))
+        if (!linuxCoreUsable(core.path))
         {
             std::cout << core.path << " is not installed (Debian package " << core.package << "): skipped\n";
             continue;

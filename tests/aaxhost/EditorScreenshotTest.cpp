@@ -63,8 +63,8 @@ TEST(Editor, ScreenshotShowsThePaintedEditor)
 TEST(Editor, AmsynthEditorIsDrawnIntoTheHostWindow)
 {
     const std::string amsynth = "/usr/lib/vst/amsynth_vst.so";
-    if (!std::filesystem::exists(amsynth))
-        GTEST_SKIP() << amsynth << " is not installed";
+    if (!linuxCoreUsable(amsynth))
+        GTEST_SKIP() << amsynth << " is not installed (or not usable on this system)";
     bool display = false;
     const std::string prefix = displayPrefix(display);
     if (!display)

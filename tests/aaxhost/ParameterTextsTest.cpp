@@ -81,8 +81,8 @@ TEST(ParamsRanges, CoresThatDescribeNothing)
 
     // An unopened DPF core shows no texts.
     const std::string mverb = "/usr/lib/vst/MVerb-vst.so";
-    if (!std::filesystem::exists(mverb))
-        GTEST_SKIP() << mverb << " is not installed";
+    if (!linuxCoreUsable(mverb))
+        GTEST_SKIP() << mverb << " is not installed (or not usable on this system)";
     const auto silent = paramsJson(folder, {"--core", mverb});
     ASSERT_EQ(silent["valueTexts"], false);
     const auto parameter = parameterWithId(silent, "0");
@@ -93,8 +93,8 @@ TEST(ParamsRanges, CoresThatDescribeNothing)
 TEST(ParamsRanges, AmsynthsRangesAreItsFirstAndLastTexts)
 {
     const char* amsynth = "/usr/lib/vst/amsynth_vst.so";
-    if (!std::filesystem::exists(amsynth))
-        GTEST_SKIP() << amsynth << " is not installed";
+    if (!linuxCoreUsable(amsynth))
+        GTEST_SKIP() << amsynth << " is not installed (or not usable on this system)";
     ToolFolder folder;
     const auto table = paramsJson(folder, {"--core", amsynth});
     for (const auto& parameter : table["parameters"])

@@ -21,8 +21,8 @@ constexpr const char* kAmsynth = "/usr/lib/vst/amsynth_vst.so";
 // its preset, and the program chosen first must come back with it.
 TEST(AmsynthTool, StateRestoredInANewProcessRendersBitIdentically)
 {
-    if (!std::filesystem::exists(kAmsynth))
-        GTEST_SKIP() << kAmsynth << " is not installed";
+    if (!linuxCoreUsable(kAmsynth))
+        GTEST_SKIP() << kAmsynth << " is not installed (or not usable on this system)";
     ToolFolder folder;
     ASSERT_EQ(folder
                   .run({"generate", "--audio", "silence.wav", "--amplitude", "0", "--seconds", "1.5",
@@ -59,8 +59,8 @@ TEST(AmsynthTool, StateRestoredInANewProcessRendersBitIdentically)
 // amsynth counts them, and --program is checked against the same count.
 TEST(AmsynthTool, ProgramsAreCountedAsTheCoreCountsThem)
 {
-    if (!std::filesystem::exists(kAmsynth))
-        GTEST_SKIP() << kAmsynth << " is not installed";
+    if (!linuxCoreUsable(kAmsynth))
+        GTEST_SKIP() << kAmsynth << " is not installed (or not usable on this system)";
     ToolFolder folder;
     const auto params = folder.run({"params", "--core", kAmsynth, "--json"});
     ASSERT_EQ(params.exitCode, 0) << params.err;
@@ -82,8 +82,8 @@ TEST(AmsynthTool, ProgramsAreCountedAsTheCoreCountsThem)
 TEST(DpfTool, ParamsAndRenderSayTheCoreShowsNothingAndLeavesTheAudio)
 {
     const std::string mverb = "/usr/lib/vst/MVerb-vst.so";
-    if (!std::filesystem::exists(mverb))
-        GTEST_SKIP() << mverb << " is not installed";
+    if (!linuxCoreUsable(mverb))
+        GTEST_SKIP() << mverb << " is not installed (or not usable on this system)";
     ToolFolder folder;
     const auto params = folder.run({"params", "--core", mverb});
     ASSERT_EQ(params.exitCode, 0) << params.err;

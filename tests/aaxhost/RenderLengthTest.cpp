@@ -168,8 +168,8 @@ TEST(Tail, RendersPastTheInputWithSilenceIn)
 TEST(NoInput, AmsynthSoundsFromMidiAlone)
 {
     const std::string amsynth = "/usr/lib/vst/amsynth_vst.so";
-    if (!std::filesystem::exists(amsynth))
-        GTEST_SKIP() << amsynth << " is not installed";
+    if (!linuxCoreUsable(amsynth))
+        GTEST_SKIP() << amsynth << " is not installed (or not usable on this system)";
     ToolFolder folder;
     ASSERT_EQ(
         folder.run({"generate", "--midi", "notes.mid", "--seconds", "1", "--note-every", "0.5"}).exitCode, 0);

@@ -79,6 +79,9 @@ std::string quietChunkCore();
 std::string simpleCore();
 // Misbehaves as the environment variable OMBRETTE_HOSTILE_CORE asks (HostileCore.cpp).
 std::string hostileCore();
+// True when a core Debian installs (a Linux library, /usr/lib/vst/...) is there and the tool can
+// load it: never on Windows.
+bool linuxCoreUsable(const std::string& path);
 // A prefix that gives the tool an X display of its own (xvfb-run), else the tests' display;
 // `available` is false when there is neither.
 std::string displayPrefix(bool& available);

@@ -351,7 +351,7 @@ TEST(ValidateReports, AFailingRenderLeavesItsAudio)
 TEST(ValidateStrict, SoundCoresPassTheHarshestLevel)
 {
     std::vector<std::string> cores{"", testCore()};
-    if (fs::exists(kAmsynth))
+    if (linuxCoreUsable(kAmsynth))
         cores.push_back(kAmsynth);
     for (const auto& core : cores)
     {

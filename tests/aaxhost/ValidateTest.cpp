@@ -83,8 +83,9 @@ TEST(Validate, ACoreThatCrashesOrHangsFailsThoseChecksOnly)
 TEST(Validate, TableAndExitCodeForAThirdPartyCore)
 {
     const std::string mverb = "/usr/lib/vst/MVerb-vst.so";
-    if (!std::filesystem::exists(mverb))
-        GTEST_SKIP() << mverb << " is not installed (Debian package dpf-plugins-vst)";
+    if (!linuxCoreUsable(mverb))
+        GTEST_SKIP() << mverb
+                     << " is not installed (Debian package dpf-plugins-vst), or not usable on this system";
     ToolFolder folder;
     // Without a display the editor check is skipped (unopened, this core's editor has no size).
     const auto result = folder.run({"validate", "--core", mverb}, "env -u DISPLAY");

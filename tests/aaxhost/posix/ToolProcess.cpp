@@ -127,3 +127,8 @@ std::string displayPrefix(bool& available)
     available = std::getenv("DISPLAY") != nullptr;
     return "";
 }
+
+bool linuxCoreUsable(const std::string& path)
+{
+    return fs::exists(path);
+}

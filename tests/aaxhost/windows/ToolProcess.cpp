@@ -224,3 +224,8 @@ std::string displayPrefix(bool& available)
     available = true;
     return "";
 }
+
+bool linuxCoreUsable(const std::string&)
+{
+    return false;
+}
