@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# Cross-build static libpng and libjpeg-turbo for x86_64-w64-mingw32 (64-bit
-# Windows) from Debian's own source packages, for the Windows build of the
-# plug-in (Debian's JUCE has its bundled image codecs stripped, so JUCE's PNG
-# and JPEG loaders need these libraries).
+# Cross-build static libraries for x86_64-w64-mingw32 (64-bit Windows) from
+# Debian's own source packages, which Debian ships for Linux only:
+#  - libpng and libjpeg-turbo for the plug-in (Debian's JUCE has its bundled
+#    image codecs stripped, so JUCE's PNG and JPEG loaders need them);
+#  - libsndfile (with FLAC, Ogg, Vorbis and Opus), cairo (image surface, PNG,
+#    win32 fonts) over pixman, and libxml2 (parser and xmlTextWriter) for the
+#    aaxhost tool (cmake/ToolDeps.cmake links them).
+# Only the libraries are built: no programs, tests, examples or docs, and
+# every feature the project does not use is off.
 #
 # Usage: scripts/build-mingw-deps.sh <cache-dir>
 #
 # Result:  <cache-dir>/include/{png.h,pngconf.h,pnglibconf.h,jpeglib.h,jconfig.h,
-#                               jmorecfg.h,jerror.h,jpegint.h}
-#          <cache-dir>/lib/{libpng16.a,libpng.a,libjpeg.a}
-#          <cache-dir>/share/licenses/{libpng,libjpeg-turbo}/...
+#                               jmorecfg.h,jerror.h,jpegint.h,sndfile.h,FLAC/,ogg/,
+#                               vorbis/,opus/,pixman-1/,cairo/,libxml2/libxml/}
+#          <cache-dir>/lib/{libpng16.a,libpng.a,libjpeg.a,libsndfile.a,libFLAC.a,
+#                           libvorbisenc.a,libvorbis.a,libopus.a,libogg.a,
+#                           libcairo.a,libpixman-1.a,libxml2.a,...}
+#          <cache-dir>/share/licenses/<package>/...
+#          <cache-dir>/VERSIONS (the Debian source versions built)
 # zlib is not built: use Debian's MinGW zlib (libz-mingw-w64-dev), i.e. link
 # with -lz (the static /usr/x86_64-w64-mingw32/lib/libz.a under -static).
 #
 # Needs (Debian packages): g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-# libz-mingw-w64-dev dpkg-dev cmake make.
+# libz-mingw-w64-dev dpkg-dev cmake make pkg-config.
 #
 # The script is idempotent: once it has succeeded, a stamp file in <cache-dir>
 # makes later runs with the same cache dir return at once. It never changes
@@ -26,7 +35,7 @@
 set -euo pipefail
 
 # Bump when the recipe changes so existing caches are rebuilt.
-readonly RECIPE_ID="mingw-deps-1"
+readonly RECIPE_ID="mingw-deps-2"
 readonly TRIPLE=x86_64-w64-mingw32
 readonly MINGW_SYSROOT=/usr/$TRIPLE
 
@@ -46,9 +55,22 @@ STAMP="$CACHE_DIR/.build-mingw-deps.stamp"
 JOBS=${MINGW_DEPS_JOBS:-2}
 
 # --- 0. Already built? ---------------------------------------------------------
-if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$RECIPE_ID" ] \
-    && [ -f "$CACHE_DIR/lib/libpng.a" ] && [ -f "$CACHE_DIR/lib/libjpeg.a" ] \
-    && [ -f "$CACHE_DIR/include/png.h" ] && [ -f "$CACHE_DIR/include/jpeglib.h" ]; then
+# Every library and top-level header the project links or includes.
+readonly RESULT_FILES=(
+    lib/libpng16.a lib/libpng.a lib/libjpeg.a
+    lib/libsndfile.a lib/libFLAC.a lib/libvorbisenc.a lib/libvorbis.a lib/libopus.a lib/libogg.a
+    lib/libcairo.a lib/libpixman-1.a lib/libxml2.a
+    include/png.h include/jpeglib.h include/sndfile.h include/cairo/cairo.h
+    include/libxml2/libxml/xmlwriter.h
+)
+already_built() {
+    local f
+    [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$RECIPE_ID" ] || return 1
+    for f in "${RESULT_FILES[@]}"; do
+        [ -f "$CACHE_DIR/$f" ] || return 1
+    done
+}
+if already_built; then
     log "MinGW dependencies already built in $CACHE_DIR ($RECIPE_ID); nothing to do"
     exit 0
 fi
@@ -59,8 +81,8 @@ CC=$(command -v "$TRIPLE-gcc-posix" || true)
 CXX=$(command -v "$TRIPLE-g++-posix" || true)
 [ -n "$CC" ] && [ -n "$CXX" ] \
     || die "$TRIPLE-gcc-posix/g++-posix not found (apt-get install gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix)"
-for tool in "$TRIPLE-ar" "$TRIPLE-ranlib" cmake make apt-get dpkg-source; do
-    command -v "$tool" >/dev/null || die "'$tool' not found (needs binutils-mingw-w64-x86-64, cmake, make, dpkg-dev)"
+for tool in "$TRIPLE-ar" "$TRIPLE-ranlib" cmake make pkg-config apt-get dpkg-source sha256sum; do
+    command -v "$tool" >/dev/null || die "'$tool' not found (needs binutils-mingw-w64-x86-64, cmake, make, pkg-config, dpkg-dev)"
 done
 [ -f "$MINGW_SYSROOT/include/zlib.h" ] && [ -f "$MINGW_SYSROOT/lib/libz.a" ] \
     || die "MinGW zlib not found in $MINGW_SYSROOT (apt-get install libz-mingw-w64-dev)"
@@ -113,9 +135,30 @@ fi
 
 cd "$WORK/src"
 
+# Unpack only the upstream tarball of source package $1 version $2, when the
+# .dsc and the tarball were fetched but Debian's diff was not (some mirrors
+# lack e.g. pixman's .diff.gz). The tarball is checked against the .dsc.
+unpack_upstream_only() {
+    local pkg=$1 v=$2 upstream dsc tarball sum
+    upstream=${v#*:}
+    upstream=${upstream%-*}
+    dsc="$WORK/src/${pkg}_${v#*:}.dsc"
+    [ -f "$dsc" ] || return 1
+    for tarball in "$WORK/src/${pkg}_${upstream}".orig.tar.*; do
+        [ -f "$tarball" ] || return 1
+        sum=$(awk -v f="${tarball##*/}" '/^Checksums-Sha256:/ { s = 1; next } /^[^ ]/ { s = 0 } s && $3 == f { print $1 }' "$dsc")
+        [ -n "$sum" ] && echo "$sum  $tarball" | sha256sum --quiet -c - || return 1
+        mkdir -p "$WORK/src/$pkg-$upstream"
+        run tar -xf "$tarball" -C "$WORK/src/$pkg-$upstream" --strip-components=1
+        return 0
+    done
+    return 1
+}
+
 # Fetch the newest available source version of a package; if its files cannot
 # be downloaded (some mirrors/proxies lack e.g. the security archive's .dsc),
-# fall back to the next older version, saying so.
+# fall back to the next older version, and then to the newest upstream tarball
+# without Debian's diff, saying so.
 fetch_source() {
     local pkg=$1 v i j tmp
     local -a versions=()
@@ -140,10 +183,20 @@ fetch_source() {
         fi
         log "could not fetch $pkg $v; trying an older version"
     done
+    for v in "${versions[@]}"; do
+        rm -rf "${WORK:?}/src/$pkg"-*/
+        if unpack_upstream_only "$pkg" "$v"; then
+            echo "$pkg $v (upstream tarball only: Debian's diff could not be fetched)" >> "$WORK/versions"
+            log "WARNING: built $pkg $v from its upstream tarball alone (Debian's diff could not be fetched)"
+            return 0
+        fi
+    done
     die "could not fetch any version of source package '$pkg'"
 }
-fetch_source libpng1.6
-fetch_source libjpeg-turbo
+readonly SOURCE_PACKAGES=(libpng1.6 libjpeg-turbo libogg libvorbis opus flac libsndfile pixman cairo libxml2)
+for pkg in "${SOURCE_PACKAGES[@]}"; do
+    fetch_source "$pkg"
+done
 
 src_dir() {
     local d
@@ -154,8 +207,63 @@ src_dir() {
 }
 PNG_SRC=$(src_dir libpng1.6)
 JPEG_SRC=$(src_dir libjpeg-turbo)
-log "libpng source:        $PNG_SRC"
-log "libjpeg-turbo source: $JPEG_SRC"
+OGG_SRC=$(src_dir libogg)
+VORBIS_SRC=$(src_dir libvorbis)
+OPUS_SRC=$(src_dir opus)
+FLAC_SRC=$(src_dir flac)
+SNDFILE_SRC=$(src_dir libsndfile)
+PIXMAN_SRC=$(src_dir pixman)
+CAIRO_SRC=$(src_dir cairo)
+XML_SRC=$(src_dir libxml2)
+for pkg in "${SOURCE_PACKAGES[@]}"; do
+    log "$pkg source: $(src_dir "$pkg")"
+done
+
+# pkg-config and CMake see only what this script installs and the MinGW
+# sysroot (its zlib.pc, which libpng's requires), never the build machine's
+# own libraries.
+export PKG_CONFIG_LIBDIR="$STAGE/lib/pkgconfig:$MINGW_SYSROOT/lib/pkgconfig" PKG_CONFIG_PATH=""
+
+# A static library's CMake build, installed into the stage.
+cmake_library() {
+    local name=$1 src=$2
+    shift 2
+    log "building $name"
+    run cmake -S "$src" -B "$WORK/build-$name" -G "Unix Makefiles" -Wno-dev \
+        -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_FILE" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$STAGE" \
+        -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include \
+        -DCMAKE_FIND_ROOT_PATH="$STAGE" -DCMAKE_PREFIX_PATH="$STAGE" \
+        -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@"
+    run cmake --build "$WORK/build-$name" --parallel "$JOBS"
+    run cmake --install "$WORK/build-$name"
+}
+
+# Debian's patches leave some autotools inputs newer than the configure scripts
+# and Makefile.in files generated from them; make the generated files newer so
+# that make never tries to regenerate them (no autotools needed).
+freeze_autotools() {
+    find "$1" -name aclocal.m4 -exec touch {} +
+    find "$1" \( -name configure -o -name Makefile.in -o -name config.h.in \) -exec touch {} +
+}
+readonly NO_AUTOTOOLS=(ACLOCAL=: AUTOCONF=: AUTOMAKE=: AUTOHEADER=:)
+
+# A static library's autotools configure, in its build dir.
+configure_library() {
+    local name=$1 src=$2
+    shift 2
+    log "building $name"
+    freeze_autotools "$src"
+    mkdir -p "$WORK/build-$name"
+    (
+        cd "$WORK/build-$name"
+        run "$src/configure" --host="$TRIPLE" --prefix="$STAGE" \
+            --disable-shared --enable-static --disable-dependency-tracking \
+            CC="$CC" AR="$TRIPLE-ar" RANLIB="$TRIPLE-ranlib" CFLAGS="-O2" \
+            PKG_CONFIG=pkg-config "$@"
+    )
+}
 
 # --- 3. libjpeg-turbo (static, no SIMD so that no nasm is needed) ------------
 log "building libjpeg-turbo"
@@ -219,7 +327,62 @@ mkdir -p "$WORK/build-png"
     run make install
 )
 
-# --- 5. Check the headers work the way JUCE and the plug-in use them ----------
+# --- 5. The tool's audio files: Ogg, Vorbis, Opus, FLAC, libsndfile ----------
+cmake_library ogg "$OGG_SRC" -DINSTALL_DOCS=OFF
+cmake_library vorbis "$VORBIS_SRC"
+# Opus 1.3.1's CMake build is incomplete in its release tarball: autotools.
+# Its configure adds _FORTIFY_SOURCE unless it is already defined, and MinGW has
+# the checked memcpy that needs only in libssp: keep it off, as for the others.
+configure_library opus "$OPUS_SRC" --disable-doc --disable-extra-programs --disable-stack-protector \
+    CPPFLAGS=-D_FORTIFY_SOURCE=0
+run make -C "$WORK/build-opus" -j"$JOBS" "${NO_AUTOTOOLS[@]}"
+run make -C "$WORK/build-opus" install "${NO_AUTOTOOLS[@]}"
+cmake_library flac "$FLAC_SRC" -DWITH_OGG=ON \
+    -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
+    -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF
+# libsndfile's own FLAC lookup does not pass on FLAC__NO_DLL, without which
+# its calls would go to a FLAC DLL's import stubs.
+cmake_library sndfile "$SNDFILE_SRC" -DCMAKE_C_FLAGS=-DFLAC__NO_DLL \
+    -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
+    -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF
+
+# --- 6. The tool's XML: libxml2's parser, tree and xmlTextWriter --------------
+cmake_library libxml2 "$XML_SRC" \
+    -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_PROGRAMS=OFF -DLIBXML2_WITH_TESTS=OFF \
+    -DLIBXML2_WITH_ICONV=OFF -DLIBXML2_WITH_ICU=OFF -DLIBXML2_WITH_LZMA=OFF -DLIBXML2_WITH_ZLIB=OFF \
+    -DLIBXML2_WITH_HTTP=OFF -DLIBXML2_WITH_FTP=OFF -DLIBXML2_WITH_MODULES=OFF -DLIBXML2_WITH_CATALOG=OFF \
+    -DLIBXML2_WITH_DOCB=OFF -DLIBXML2_WITH_HTML=OFF -DLIBXML2_WITH_C14N=OFF -DLIBXML2_WITH_DEBUG=OFF \
+    -DLIBXML2_WITH_LEGACY=OFF -DLIBXML2_WITH_SCHEMAS=OFF -DLIBXML2_WITH_SCHEMATRON=OFF \
+    -DLIBXML2_WITH_XINCLUDE=OFF -DLIBXML2_WITH_XPTR=OFF -DLIBXML2_WITH_XPATH=OFF \
+    -DLIBXML2_WITH_PATTERN=OFF -DLIBXML2_WITH_REGEXPS=OFF -DLIBXML2_WITH_READER=OFF -DLIBXML2_WITH_VALID=OFF
+
+# --- 7. The tool's plots: pixman and cairo (autotools only in cairo 1.16) -----
+configure_library pixman "$PIXMAN_SRC" --disable-gtk --disable-libpng --disable-openmp --disable-timers
+# The library alone: pixman's demos and tests are left out.
+run make -C "$WORK/build-pixman/pixman" -j"$JOBS" "${NO_AUTOTOOLS[@]}"
+run make -C "$WORK/build-pixman/pixman" install "${NO_AUTOTOOLS[@]}"
+run make -C "$WORK/build-pixman" install-pkgconfigDATA "${NO_AUTOTOOLS[@]}"
+# Image surfaces, PNG through the libpng above, text through GDI fonts; every
+# other surface, font backend and utility off.
+configure_library cairo "$CAIRO_SRC" --disable-gtk-doc --disable-valgrind \
+    --enable-win32=yes --enable-win32-font=yes --enable-png=yes \
+    --enable-xlib=no --enable-xlib-xrender=no --enable-xcb=no --enable-xlib-xcb=no --enable-xcb-shm=no \
+    --enable-qt=no --enable-quartz=no --enable-quartz-font=no --enable-quartz-image=no \
+    --enable-os2=no --enable-beos=no --enable-drm=no --enable-gallium=no \
+    --enable-gl=no --enable-glesv2=no --enable-glesv3=no --enable-cogl=no --enable-directfb=no \
+    --enable-vg=no --enable-egl=no --enable-glx=no --enable-wgl=no \
+    --enable-script=no --enable-ft=no --enable-fc=no --enable-ps=no --enable-pdf=no --enable-svg=no \
+    --enable-test-surfaces=no --enable-tee=no --enable-xml=no --enable-pthread=no --enable-gobject=no \
+    --enable-trace=no --enable-interpreter=no --enable-symbol-lookup=no
+# Cairo turns on _FORTIFY_SOURCE whatever is defined: take it out of its
+# Makefile, so that nothing needs libssp.
+run sed -i 's/ -Wp,-D_FORTIFY_SOURCE=2//g' "$WORK/build-cairo/src/Makefile"
+! grep -q _FORTIFY_SOURCE "$WORK/build-cairo/src/Makefile" || die "cairo still builds with _FORTIFY_SOURCE"
+# src/ alone: cairo's docs, utilities, tests and perf tools are left out.
+run make -C "$WORK/build-cairo/src" -j"$JOBS" "${NO_AUTOTOOLS[@]}"
+run make -C "$WORK/build-cairo/src" install "${NO_AUTOTOOLS[@]}"
+
+# --- 8. Check the headers work the way JUCE and the plug-in use them ----------
 log "checking the installed headers with $CXX"
 # Plain code: <windows.h>, then libpng, then libjpeg, at global scope.
 cat > "$WORK/check_global.cpp" <<'EOF'
@@ -263,16 +426,65 @@ run "$CXX" -std=c++17 -static -O1 -I"$STAGE/include" \
     "$WORK/check_global.cpp" "$WORK/check_juce_style.cpp" -o "$WORK/check.exe" \
     -L"$STAGE/lib" -lpng16 -ljpeg -lz
 
-# --- 6. Publish into the cache dir --------------------------------------------
+# The tool's libraries link statically with the defines and system libraries
+# that cmake/ToolDeps.cmake gives the tool, in the same order.
+log "checking the tool's libraries link with $CXX"
+cat > "$WORK/check_tool.cpp" <<'EOF'
+#include <cairo.h>
+#include <libxml/parser.h>
+#include <libxml/xmlwriter.h>
+#include <sndfile.h>
+int main (int argc, char** argv)
+{
+    // Linked, not run: every call the tool makes of each library must resolve.
+    if (argc < 2)
+        return 0;
+    SF_INFO info {};
+    SNDFILE* audio = sf_open (argv[1], SFM_READ, &info);
+    sf_close (audio);
+    cairo_surface_t* surface = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, 4, 4);
+    cairo_t* cr = cairo_create (surface);
+    cairo_select_font_face (cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_show_text (cr, "0 dBFS");
+    cairo_destroy (cr);
+    cairo_surface_write_to_png (surface, argv[1]);
+    cairo_surface_destroy (surface);
+    xmlTextWriterPtr writer = xmlNewTextWriterFilename (argv[1], 0);
+    xmlFreeTextWriter (writer);
+    xmlFreeDoc (xmlReadFile (argv[1], nullptr, 0));
+    return 0;
+}
+EOF
+run "$CXX" -std=c++17 -static -O1 -DCAIRO_WIN32_STATIC_BUILD -DLIBXML_STATIC -DFLAC__NO_DLL \
+    -I"$STAGE/include" -I"$STAGE/include/cairo" -I"$STAGE/include/libxml2" \
+    "$WORK/check_tool.cpp" -o "$WORK/check_tool.exe" -L"$STAGE/lib" \
+    -lsndfile -lFLAC -lvorbisenc -lvorbis -lopus -logg -lcairo -lpixman-1 -lpng16 -lxml2 -lz \
+    -lgdi32 -lmsimg32 -luser32
+
+# --- 9. Publish into the cache dir --------------------------------------------
 log "installing into $CACHE_DIR/{include,lib}"
 rm -rf "$CACHE_DIR/include" "$CACHE_DIR/lib" "$CACHE_DIR/share"
-mkdir -p "$CACHE_DIR/include" "$CACHE_DIR/lib" "$CACHE_DIR/share/licenses/libpng" "$CACHE_DIR/share/licenses/libjpeg-turbo"
+mkdir -p "$CACHE_DIR/include" "$CACHE_DIR/lib"
 cp -a "$STAGE/include/." "$CACHE_DIR/include/"
 # Only the static libraries; no libtool archives, pkg-config or CMake files
 # (they would carry the scratch dir's paths).
 cp -a "$STAGE"/lib/*.a "$CACHE_DIR/lib/"
-cp -a "$PNG_SRC/LICENSE" "$CACHE_DIR/share/licenses/libpng/"
-cp -a "$JPEG_SRC/LICENSE.md" "$JPEG_SRC/README.ijg" "$CACHE_DIR/share/licenses/libjpeg-turbo/"
+licenses() {
+    local name=$1
+    shift
+    mkdir -p "$CACHE_DIR/share/licenses/$name"
+    cp -a "$@" "$CACHE_DIR/share/licenses/$name/"
+}
+licenses libpng "$PNG_SRC/LICENSE"
+licenses libjpeg-turbo "$JPEG_SRC/LICENSE.md" "$JPEG_SRC/README.ijg"
+licenses libogg "$OGG_SRC/COPYING"
+licenses libvorbis "$VORBIS_SRC/COPYING"
+licenses opus "$OPUS_SRC/COPYING"
+licenses flac "$FLAC_SRC"/COPYING.Xiph
+licenses libsndfile "$SNDFILE_SRC/COPYING"
+licenses pixman "$PIXMAN_SRC/COPYING"
+licenses cairo "$CAIRO_SRC"/COPYING "$CAIRO_SRC"/COPYING-LGPL-2.1 "$CAIRO_SRC"/COPYING-MPL-1.1
+licenses libxml2 "$XML_SRC/Copyright"
 # Debian source package versions the libraries were built from.
 cp "$WORK/versions" "$CACHE_DIR/VERSIONS"
 
