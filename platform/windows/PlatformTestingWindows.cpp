@@ -73,6 +73,9 @@ void startWatcher()
     bool expected = false;
     if (!watcher().running.compare_exchange_strong(expected, true))
         return;
+    // The first look on this thread: it sets up the window system's driver here, before any
+    // module's start-up code runs under the loader's lock and could wait for the watcher doing so.
+    EnumWindows(dismissMessageBox, 0);
     std::thread(
         []
         {
