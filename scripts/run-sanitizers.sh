@@ -46,7 +46,9 @@ fi
 if [ "$which" = all ] || [ "$which" = tsan ]; then
     echo "== ThreadSanitizer: build"
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRETTE_SANITIZE=thread
-    cmake --build build-tsan -j"$jobs"
+    # Only the programs that hold the threaded tests (with the module, cores and tool they run).
+    cmake --build build-tsan -j"$jobs" --target ombrette_tests ombrette_e2e_tests ombrette_reliability_tests \
+        ombrette_aax_support_tests ombrette_aaxhost_tests
     echo "== ThreadSanitizer: threaded tests"
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
         -R 'ConcurrencyStress|ProcessorReentrancy|PluginEndToEnd|HostileCore|CoreReportGate|InstanceChurn|FromSeveralThreads|StoppedRun'
