@@ -156,6 +156,10 @@ std::string exceptionDescription(DWORD code)
     return std::string("exception ") + number + (name != nullptr ? std::string(" (") + name + ")" : "");
 }
 
+// What the C runtime ends a program with when it calls abort() or raises a signal it does not
+// handle; the tool itself never exits with it.
+constexpr DWORD kAbortExitCode = 3;
+
 // An exit code that is an exception's status (severity "error", or a breakpoint) rather than a
 // number the program chose.
 bool isException(DWORD code)
@@ -274,6 +278,8 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     {
         if (isException(code))
             result.crash = exceptionDescription(code);
+        else if (code == kAbortExitCode)
+            result.crash = "abort() or an unhandled signal (exit code 3)";
         else
             result.exitCode = static_cast<int>(code);
     }
