@@ -34,6 +34,18 @@ ToolFolder::~ToolFolder()
     fs::remove_all(root, ignored);
 }
 
+RunningTool::RunningTool(std::intptr_t process_, long id_, std::string root_)
+    : process(process_), id(id_), root(std::move(root_))
+{
+}
+
+RunningTool::RunningTool(RunningTool&& other) noexcept
+    : process(other.process), id(other.id), status(other.status), ended(other.ended),
+      root(std::move(other.root))
+{
+    other.process = -1;
+}
+
 std::string ToolFolder::path(const std::string& name) const
 {
     return (fs::path(root) / name).string();

@@ -59,18 +59,6 @@ RunningTool ToolFolder::start(const std::vector<std::string>& arguments, const s
     return RunningTool(child, child, root);
 }
 
-RunningTool::RunningTool(std::intptr_t process_, long id_, std::string root_)
-    : process(process_), id(id_), root(std::move(root_))
-{
-}
-
-RunningTool::RunningTool(RunningTool&& other) noexcept
-    : process(other.process), id(other.id), status(other.status), ended(other.ended),
-      root(std::move(other.root))
-{
-    other.process = -1;
-}
-
 RunningTool::~RunningTool()
 {
     if (process > 0 && !ended)

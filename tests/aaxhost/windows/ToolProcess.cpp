@@ -155,18 +155,6 @@ ToolResult ToolFolder::run(const std::vector<std::string>& arguments, const std:
     return tool.result();
 }
 
-RunningTool::RunningTool(std::intptr_t process_, long id_, std::string root_)
-    : process(process_), id(id_), root(std::move(root_))
-{
-}
-
-RunningTool::RunningTool(RunningTool&& other) noexcept
-    : process(other.process), id(other.id), status(other.status), ended(other.ended),
-      root(std::move(other.root))
-{
-    other.process = -1;
-}
-
 RunningTool::~RunningTool()
 {
     if (process == -1)
