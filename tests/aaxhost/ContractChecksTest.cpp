@@ -36,7 +36,7 @@ std::map<std::string, Outcome> outcomesOf(const ToolResult& run)
 std::set<std::string> contractSections()
 {
     std::set<std::string> anchors;
-    std::ifstream doc(AAXHOST_CONTRACT_DOC);
+    std::ifstream doc(testFile(AAXHOST_CONTRACT_DOC));
     std::string line;
     while (std::getline(doc, line))
     {

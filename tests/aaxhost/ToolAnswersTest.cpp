@@ -252,13 +252,13 @@ std::vector<uint8_t> peHeader(uint16_t machine)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CoreFaults,
-    testing::Values(CoreFault{"Empty", {}, "", "it is empty"},
-                    CoreFault{"Text", {'h', 'e', 'l', 'l', 'o', '\n'}, "", "it is not a library"},
-                    CoreFault{"Elf32", elfHeader(1, 3), "",
-                              "another architecture (an ELF 32-bit file for x86"},
-                    CoreFault{"WindowsDll", peHeader(0x8664), "", "a Windows PE file"},
-                    CoreFault{"NoEntry", {}, AAXHOST_NO_ENTRY_CORE, "exports neither \"main\" nor \"Main\""},
-                    CoreFault{"NullRecord", {}, AAXHOST_NULL_RECORD_CORE, "returned no record (null)"}),
+    testing::Values(
+        CoreFault{"Empty", {}, "", "it is empty"},
+        CoreFault{"Text", {'h', 'e', 'l', 'l', 'o', '\n'}, "", "it is not a library"},
+        CoreFault{"Elf32", elfHeader(1, 3), "", "another architecture (an ELF 32-bit file for x86"},
+        CoreFault{"WindowsDll", peHeader(0x8664), "", "a Windows PE file"},
+        CoreFault{"NoEntry", {}, testFile(AAXHOST_NO_ENTRY_CORE), "exports neither \"main\" nor \"Main\""},
+        CoreFault{"NullRecord", {}, testFile(AAXHOST_NULL_RECORD_CORE), "returned no record (null)"}),
     [](const testing::TestParamInfo<CoreFault>& info) { return std::string(info.param.name); });
 
 // Options the tool cannot honour are refused, not ignored; file kinds are recognised in any case.

@@ -1,5 +1,7 @@
 #include "ToolRun.h"
 
+#include "support/ProgramPaths.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -70,34 +72,44 @@ std::vector<std::string> ToolFolder::leftovers() const
     return names;
 }
 
+std::string testFile(const std::string& fromTests)
+{
+    return (fs::path(testpaths::programFolder()) / fromTests).lexically_normal().string();
+}
+
+std::string toolProgram()
+{
+    return testFile(AAXHOST_TOOL);
+}
+
 std::string testCore()
 {
-    return AAXHOST_TEST_CORE;
+    return testFile(AAXHOST_TEST_CORE);
 }
 
 std::string heldBackCore()
 {
-    return AAXHOST_HELD_BACK_CORE;
+    return testFile(AAXHOST_HELD_BACK_CORE);
 }
 
 std::string faultyCore()
 {
-    return AAXHOST_FAULTY_CORE;
+    return testFile(AAXHOST_FAULTY_CORE);
 }
 
 std::string hostileCore()
 {
-    return AAXHOST_HOSTILE_CORE;
+    return testFile(AAXHOST_HOSTILE_CORE);
 }
 
 std::string quietChunkCore()
 {
-    return AAXHOST_QUIET_CHUNK_CORE;
+    return testFile(AAXHOST_QUIET_CHUNK_CORE);
 }
 
 std::string simpleCore()
 {
-    return AAXHOST_SIMPLE_CORE;
+    return testFile(AAXHOST_SIMPLE_CORE);
 }
 
 std::vector<std::string> lines(const std::string& text)

@@ -70,6 +70,11 @@ private:
     std::string root;
 };
 
+// A file of the build, given from the test program's folder (as CMake gives them: relative, so that a
+// Windows program under Wine finds them as well as a Linux one).
+std::string testFile(const std::string& fromTests);
+// The tool the tests run.
+std::string toolProgram();
 std::string testCore();
 std::string heldBackCore();
 std::string faultyCore();

@@ -29,7 +29,7 @@ std::string ToolFolder::command(const std::vector<std::string>& arguments, const
 {
     std::ostringstream command;
     command << "cd " << quoted(root) << " && export TMPDIR=" << quoted(path("tmp")) << " && "
-            << (replaceShell ? "exec " : "") << prefix << " " << quoted(AAXHOST_TOOL);
+            << (replaceShell ? "exec " : "") << prefix << " " << quoted(toolProgram());
     for (const auto& argument : arguments)
         command << ' ' << quoted(argument);
     command << " >" << quoted(path("stdout")) << " 2>" << quoted(path("stderr")) << " </dev/null";

@@ -112,7 +112,7 @@ HANDLE outputFile(const std::string& path)
 
 std::string ToolFolder::command(const std::vector<std::string>& arguments, const std::string&, bool) const
 {
-    std::vector<std::wstring> line{wideText(AAXHOST_TOOL)};
+    std::vector<std::wstring> line{wideText(toolProgram())};
     for (const auto& argument : arguments)
         line.push_back(wideText(argument));
     return aaxtool::narrowText(aaxtool::commandLine(line));
@@ -141,7 +141,7 @@ RunningTool ToolFolder::start(const std::vector<std::string>& arguments, const s
         if (handle != INVALID_HANDLE_VALUE)
             CloseHandle(handle);
     if (!created)
-        throw std::runtime_error("cannot start " + std::string(AAXHOST_TOOL) + " (error " +
+        throw std::runtime_error("cannot start " + toolProgram() + " (error " +
                                  std::to_string(GetLastError()) + ")");
     CloseHandle(process.hThread);
     return RunningTool(reinterpret_cast<std::intptr_t>(process.hProcess),
