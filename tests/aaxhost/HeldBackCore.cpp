@@ -12,7 +12,7 @@
 #include "platform/Export.h"
 
 #include <chrono>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -93,6 +93,11 @@ void setParameter(AEffect* effect, VstInt32 index, float value)
         static_cast<HeldBackCore*>(effect->object)->gain = value;
 }
 
+#ifdef FAULTY_CORE
+// Mapped on no system; a variable, so that the compiler cannot see the write is wild.
+volatile std::uintptr_t wildAddress = 16;
+#endif
+
 float getParameter(AEffect* effect, VstInt32 index)
 {
     return index == 0 ? static_cast<HeldBackCore*>(effect->object)->gain : 0.0f;
@@ -101,7 +106,8 @@ float getParameter(AEffect* effect, VstInt32 index)
 void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
 {
 #ifdef FAULTY_CORE
-    std::raise(SIGSEGV);
+    // A write through a wild pointer, which the system ends as it ends a real core's.
+    *reinterpret_cast<volatile int*>(wildAddress) = 1;
 #endif
     const float gain = static_cast<HeldBackCore*>(effect->object)->gain;
     for (int channel = 0; channel < 2; ++channel)

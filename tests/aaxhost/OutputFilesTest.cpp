@@ -59,7 +59,8 @@ struct ClashCase
 {
     const char* name;
     std::vector<std::string> arguments;
-    const char* options; // the two options the error names
+    std::string options;  // the two options the error names
+    bool symlink = false; // the case needs a symbolic link, which not every system makes
 };
 
 void PrintTo(const ClashCase& c, std::ostream* out)
@@ -83,10 +84,15 @@ TEST_P(Clash, IsRefusedBeforeAnythingIsWritten)
     ASSERT_TRUE(writeTestAudio(folder.path("a.wav"), input));
     ASSERT_EQ(folder.run({"generate", "--midi", "notes.mid", "--seconds", "0.1"}).exitCode, 0);
     writeText(folder.path("s.state"), "a state file");
-    fs::create_symlink("in.wav", folder.path("link.wav"));
     fs::create_hard_link(folder.path("in.wav"), folder.path("hard.wav"));
     fs::create_directory(folder.path("sub"));
-    fs::create_directory_symlink("sub", folder.path("sublink"));
+    // Wine makes no symbolic links, and Windows only with a privilege.
+    std::error_code noLinks;
+    fs::create_symlink("in.wav", folder.path("link.wav"), noLinks);
+    if (!noLinks)
+        fs::create_directory_symlink("sub", folder.path("sublink"), noLinks);
+    if (noLinks && c.symlink)
+        GTEST_SKIP() << "no symbolic link can be made here: " << noLinks.message();
     const auto before = snapshot(folder.path(""));
 
     const auto result = folder.run(c.arguments);
@@ -94,7 +100,7 @@ TEST_P(Clash, IsRefusedBeforeAnythingIsWritten)
     const auto errors = lines(result.err);
     ASSERT_EQ(errors.size(), 1u) << result.err;
     EXPECT_EQ(errors[0].rfind("aaxhost: error: ", 0), 0u) << errors[0];
-    EXPECT_NE(errors[0].find(std::string(c.options) + " name the same file"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.options + " name the same file"), std::string::npos) << errors[0];
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(snapshot(folder.path("")), before) << "every file as it was, and no new one";
     EXPECT_TRUE(folder.leftovers().empty());
@@ -105,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ClashCase{"OutIsIn", {"render", "in.wav", "in.wav"}, "IN and OUT"},
         ClashCase{"OutIsInThroughDot", {"render", "in.wav", "./in.wav"}, "IN and OUT"},
-        ClashCase{"OutIsALinkToIn", {"render", "in.wav", "link.wav"}, "IN and OUT"},
+        ClashCase{"OutIsALinkToIn", {"render", "in.wav", "link.wav"}, "IN and OUT", true},
         ClashCase{"OutIsAHardLinkOfIn", {"render", "in.wav", "hard.wav"}, "IN and OUT"},
         ClashCase{
             "StateIsOut", {"render", "in.wav", "x.wav", "--save-state", "x.wav"}, "OUT and --save-state"},
@@ -121,10 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "--midi and --save-state"},
         ClashCase{"ThroughALinkedFolder",
                   {"render", "in.wav", "sub/out.wav", "--save-state", "sublink/out.wav"},
-                  "OUT and --save-state"},
+                  "OUT and --save-state",
+                  true},
         ClashCase{"OutputDirHoldsTheInput",
                   {"render", "in.wav", "a.wav", "--output-dir", "."},
-                  "IN in.wav and the output ./in.wav"},
+                  "IN in.wav and the output " + nativePath("./in.wav")},
         ClashCase{
             "GeneratedTwice", {"generate", "--audio", "t.wav", "--midi", "./t.wav"}, "--audio and --midi"}),
     [](const testing::TestParamInfo<ClashCase>& info) { return std::string(info.param.name); });
@@ -156,7 +163,7 @@ struct ExistingCase
     const char* name;
     std::vector<std::string> arguments;
     const char* existing; // the file that exists, named in the error with the option
-    const char* named;    // how the error names it
+    std::string named;    // how the error names it
 };
 
 void PrintTo(const ExistingCase& c, std::ostream* out)
@@ -188,8 +195,7 @@ TEST_P(ExistingOutput, IsReplacedOnlyWithOverwrite)
     EXPECT_EQ(refused.exitCode, 1);
     const auto errors = lines(refused.err);
     ASSERT_EQ(errors.size(), 1u) << refused.err;
-    EXPECT_EQ(errors[0],
-              "aaxhost: error: " + std::string(c.named) + " exists: add --overwrite to replace it");
+    EXPECT_EQ(errors[0], "aaxhost: error: " + c.named + " exists: add --overwrite to replace it");
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(snapshot(folder.path("")), before) << "every file as it was, and no new one";
 
@@ -215,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExistingCase{"SecondOfSeveralInputs",
                                  {"render", "in.wav", "b.wav", "--output-dir", "dir"},
                                  "dir/b.wav",
-                                 "the output dir/b.wav"}),
+                                 "the output " + nativePath("dir/b.wav")}),
     [](const testing::TestParamInfo<ExistingCase>& info) { return std::string(info.param.name); });
 
 namespace

@@ -58,10 +58,10 @@ TEST(SeveralInputs, EachRendersAsItDoesAloneAndTheFailingOneIsNamed)
     const auto summary = nlohmann::json::parse(batch.out, nullptr, false);
     ASSERT_FALSE(summary.is_discarded()) << batch.out;
     ASSERT_EQ(summary["renders"].size(), 2u);
-    EXPECT_EQ(summary["renders"][0]["output"], "out/mono44.wav");
+    EXPECT_EQ(summary["renders"][0]["output"], nativePath("out/mono44.wav"));
     EXPECT_EQ(summary["renders"][0]["sampleRate"], 44100);
     EXPECT_EQ(summary["renders"][0]["layout"], "mono-stereo");
-    EXPECT_EQ(summary["renders"][1]["output"], "out/stereo48.flac");
+    EXPECT_EQ(summary["renders"][1]["output"], nativePath("out/stereo48.flac"));
     EXPECT_EQ(summary["renders"][1]["format"], "24-bit FLAC");
     ASSERT_EQ(summary["failed"].size(), 1u);
     EXPECT_EQ(summary["failed"][0]["input"], "broken.wav");
@@ -92,8 +92,9 @@ TEST(SeveralInputs, TwoInputsOfOneNameAreRefusedBeforeAnythingRuns)
     const auto result =
         folder.run({"render", "first.wav", "a/take.wav", "b/take.wav", "--output-dir", "out"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "aaxhost: error: the inputs a/take.wav and b/take.wav would both render into "
-                          "out/take.wav: rename one, or render them into different folders\n");
+    EXPECT_EQ(result.err, "aaxhost: error: the inputs a/take.wav and b/take.wav would both render into " +
+                              nativePath("out/take.wav") +
+                              ": rename one, or render them into different folders\n");
     EXPECT_TRUE(fs::is_empty(folder.path("out"))) << "not even the first input is rendered";
 }
 

@@ -255,8 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CoreFault{"Empty", {}, "", "it is empty"},
         CoreFault{"Text", {'h', 'e', 'l', 'l', 'o', '\n'}, "", "it is not a library"},
-        CoreFault{"Elf32", elfHeader(1, 3), "", "another architecture (an ELF 32-bit file for x86"},
-        CoreFault{"WindowsDll", peHeader(0x8664), "", "a Windows PE file"},
+        CoreFault{"Elf32", elfHeader(1, 3), "",
+                  windowsTool() ? "an ELF 32-bit file for x86 (32-bit), not a Windows DLL"
+                                : "another architecture (an ELF 32-bit file for x86"},
+        // A header alone: on Windows the loader finds no image behind it.
+        CoreFault{"WindowsDll", peHeader(0x8664), "",
+                  windowsTool() ? "the system's loader refused it" : "a Windows PE file"},
         CoreFault{"NoEntry", {}, testFile(AAXHOST_NO_ENTRY_CORE), "exports neither \"main\" nor \"Main\""},
         CoreFault{"NullRecord", {}, testFile(AAXHOST_NULL_RECORD_CORE), "returned no record (null)"}),
     [](const testing::TestParamInfo<CoreFault>& info) { return std::string(info.param.name); });

@@ -77,6 +77,11 @@ std::string testFile(const std::string& fromTests)
     return (fs::path(testpaths::programFolder()) / fromTests).lexically_normal().string();
 }
 
+std::string nativePath(const std::string& path)
+{
+    return fs::path(path).make_preferred().string();
+}
+
 std::string toolProgram()
 {
     return testFile(AAXHOST_TOOL);

@@ -87,6 +87,12 @@ std::string hostileCore();
 // True when a core Debian installs (a Linux library, /usr/lib/vst/...) is there and the tool can
 // load it: never on Windows.
 bool linuxCoreUsable(const std::string& path);
+// True when the tool under test is the Windows one (run under Wine here).
+bool windowsTool();
+// A path as the tool prints one it made itself: with the system's own separators.
+std::string nativePath(const std::string& path);
+// How a check that crashed on a wild write (the faulty core's processReplacing) is described.
+std::string wildWriteCrash();
 // A prefix that gives the tool an X display of its own (xvfb-run), else the tests' display;
 // `available` is false when there is neither.
 std::string displayPrefix(bool& available);

@@ -259,11 +259,12 @@ TEST(ValidateLoadTest, ACoreThePlugInCannotUseFailsWithEntryNotChosen)
 // One run over a core that crashes in processReplacing and hangs in effSetChunk, reported three
 // ways: the JUnit file as CI servers read it (parsed here), the JSON totals, and a log per check.
 // The core's file name holds XML's special characters, which the report must escape, and a control
-// character, which XML cannot hold even escaped.
+// character, which XML cannot hold even escaped (on Linux: a Windows name holds only & and ').
 TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
 {
     ToolFolder folder;
-    const std::string core = folder.path("a<b>&\"c'\x01.so");
+    const std::string fileName = windowsTool() ? "a&b'c.dll" : "a<b>&\"c'\x01.so";
+    const std::string core = folder.path(fileName);
     fs::copy_file(faultyCore(), core);
     const auto result = folder.run({"validate", "--core", core, "--timeout", "5", "--json", "--junit",
                                     folder.path("report.xml"), "--output-dir", folder.path("logs")},
@@ -285,7 +286,8 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
     const auto suites = children(root, "testsuite");
     ASSERT_EQ(suites.size(), 1u);
     xmlNode* suite = suites[0];
-    EXPECT_EQ(attribute(suite, "name"), "aaxhost validate " + folder.path("a<b>&\"c'\xEF\xBF\xBD.so"));
+    EXPECT_EQ(attribute(suite, "name"),
+              "aaxhost validate " + folder.path(windowsTool() ? fileName : "a<b>&\"c'\xEF\xBF\xBD.so"));
     for (const char* node : {"tests", "failures", "errors", "skipped"})
         EXPECT_EQ(attribute(suite, node), attribute(root, node)) << node;
     EXPECT_EQ(attribute(suite, "tests"), "14");
@@ -310,7 +312,7 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
             << name;
         if (name == "render")
         {
-            EXPECT_NE(attribute(failures[0], "message").find("crashed: SIGSEGV"), std::string::npos);
+            EXPECT_NE(attribute(failures[0], "message").find(wildWriteCrash()), std::string::npos);
         }
         if (name == "state")
         {
@@ -321,7 +323,7 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
         const std::string log = fileText(folder.path("logs/" + name + ".log"));
         EXPECT_EQ(log.rfind(name + " (", 0), 0u) << name << ": " << log;
     }
-    EXPECT_NE(fileText(folder.path("logs/render.log")).find("crashed: SIGSEGV"), std::string::npos);
+    EXPECT_NE(fileText(folder.path("logs/render.log")).find(wildWriteCrash()), std::string::npos);
     EXPECT_TRUE(folder.leftovers().empty());
 }
 

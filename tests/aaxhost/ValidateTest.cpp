@@ -71,7 +71,7 @@ TEST(Validate, ACoreThatCrashesOrHangsFailsThoseChecksOnly)
         const std::string detail = check["detail"];
         if (check["name"] == "render")
         {
-            EXPECT_NE(detail.find("crashed: SIGSEGV"), std::string::npos) << detail;
+            EXPECT_NE(detail.find(wildWriteCrash()), std::string::npos) << detail;
         }
         if (check["name"] == "state")
         {

@@ -120,3 +120,13 @@ bool linuxCoreUsable(const std::string& path)
 {
     return fs::exists(path);
 }
+
+bool windowsTool()
+{
+    return false;
+}
+
+std::string wildWriteCrash()
+{
+    return "crashed: SIGSEGV";
+}

@@ -75,14 +75,15 @@ std::wstring environmentFor(const std::string& prefix, const std::string& tempor
         FreeEnvironmentStringsW(strings);
     }
     const auto prefixWords = words(prefix);
+    bool inEnv = false; // `env` words may follow each other, as in "env A=1 env -u B"
     for (std::size_t i = 0; i < prefixWords.size(); ++i)
     {
         const std::string& word = prefixWords[i];
-        if (i == 0 && word == "env")
-            continue;
-        if (word == "-u" && i + 1 < prefixWords.size())
+        if (word == "env")
+            inEnv = true;
+        else if (word == "-u" && inEnv && i + 1 < prefixWords.size())
             variables.erase(upper(wideText(prefixWords[++i])));
-        else if (word.find('=') != std::string::npos && prefixWords[0] == "env")
+        else if (word.find('=') != std::string::npos && inEnv)
         {
             const auto name = wideText(word.substr(0, word.find('=')));
             variables[upper(name)] = {name, wideText(word.substr(word.find('=') + 1))};
@@ -211,6 +212,16 @@ std::string displayPrefix(bool& available)
 {
     available = true;
     return "";
+}
+
+bool windowsTool()
+{
+    return true;
+}
+
+std::string wildWriteCrash()
+{
+    return "crashed: exception 0xC0000005 (access violation)";
 }
 
 bool linuxCoreUsable(const std::string&)
