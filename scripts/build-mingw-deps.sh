@@ -328,59 +328,88 @@ mkdir -p "$WORK/build-png"
 )
 
 # --- 5. The tool's audio files: Ogg, Vorbis, Opus, FLAC, libsndfile ----------
-cmake_library ogg "$OGG_SRC" -DINSTALL_DOCS=OFF
-cmake_library vorbis "$VORBIS_SRC"
-# Opus 1.3.1's CMake build is incomplete in its release tarball: autotools.
-# Its configure adds _FORTIFY_SOURCE unless it is already defined, and MinGW has
-# the checked memcpy that needs only in libssp: keep it off, as for the others.
-configure_library opus "$OPUS_SRC" --disable-doc --disable-extra-programs --disable-stack-protector \
-    CPPFLAGS=-D_FORTIFY_SOURCE=0
-run make -C "$WORK/build-opus" -j"$JOBS" "${NO_AUTOTOOLS[@]}"
-run make -C "$WORK/build-opus" install "${NO_AUTOTOOLS[@]}"
-cmake_library flac "$FLAC_SRC" -DWITH_OGG=ON \
-    -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
-    -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF
-# libsndfile's own FLAC lookup does not pass on FLAC__NO_DLL, without which
-# its calls would go to a FLAC DLL's import stubs.
-cmake_library sndfile "$SNDFILE_SRC" -DCMAKE_C_FLAGS=-DFLAC__NO_DLL \
-    -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
-    -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF
+build_audio_libraries() {
+    cmake_library ogg "$OGG_SRC" -DINSTALL_DOCS=OFF
+    cmake_library vorbis "$VORBIS_SRC"
+    # Opus 1.3.1's CMake build is incomplete in its release tarball: autotools.
+    # Its configure adds _FORTIFY_SOURCE unless it is already defined, and MinGW has
+    # the checked memcpy that needs only in libssp: keep it off, as for the others.
+    configure_library opus "$OPUS_SRC" --disable-doc --disable-extra-programs --disable-stack-protector \
+        CPPFLAGS=-D_FORTIFY_SOURCE=0
+    run make -C "$WORK/build-opus" -j"$JOBS" "${NO_AUTOTOOLS[@]}"
+    run make -C "$WORK/build-opus" install "${NO_AUTOTOOLS[@]}"
+    cmake_library flac "$FLAC_SRC" -DWITH_OGG=ON \
+        -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
+        -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF
+    # libsndfile's own FLAC lookup does not pass on FLAC__NO_DLL, without which
+    # its calls would go to a FLAC DLL's import stubs.
+    cmake_library sndfile "$SNDFILE_SRC" -DCMAKE_C_FLAGS=-DFLAC__NO_DLL \
+        -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
+        -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF
+}
 
 # --- 6. The tool's XML: libxml2's parser, tree and xmlTextWriter --------------
-cmake_library libxml2 "$XML_SRC" \
-    -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_PROGRAMS=OFF -DLIBXML2_WITH_TESTS=OFF \
-    -DLIBXML2_WITH_ICONV=OFF -DLIBXML2_WITH_ICU=OFF -DLIBXML2_WITH_LZMA=OFF -DLIBXML2_WITH_ZLIB=OFF \
-    -DLIBXML2_WITH_HTTP=OFF -DLIBXML2_WITH_FTP=OFF -DLIBXML2_WITH_MODULES=OFF -DLIBXML2_WITH_CATALOG=OFF \
-    -DLIBXML2_WITH_DOCB=OFF -DLIBXML2_WITH_HTML=OFF -DLIBXML2_WITH_C14N=OFF -DLIBXML2_WITH_DEBUG=OFF \
-    -DLIBXML2_WITH_LEGACY=OFF -DLIBXML2_WITH_SCHEMAS=OFF -DLIBXML2_WITH_SCHEMATRON=OFF \
-    -DLIBXML2_WITH_XINCLUDE=OFF -DLIBXML2_WITH_XPTR=OFF -DLIBXML2_WITH_XPATH=OFF \
-    -DLIBXML2_WITH_PATTERN=OFF -DLIBXML2_WITH_REGEXPS=OFF -DLIBXML2_WITH_READER=OFF -DLIBXML2_WITH_VALID=OFF
+build_xml_library() {
+    cmake_library libxml2 "$XML_SRC" \
+        -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_PROGRAMS=OFF -DLIBXML2_WITH_TESTS=OFF \
+        -DLIBXML2_WITH_ICONV=OFF -DLIBXML2_WITH_ICU=OFF -DLIBXML2_WITH_LZMA=OFF -DLIBXML2_WITH_ZLIB=OFF \
+        -DLIBXML2_WITH_HTTP=OFF -DLIBXML2_WITH_FTP=OFF -DLIBXML2_WITH_MODULES=OFF -DLIBXML2_WITH_CATALOG=OFF \
+        -DLIBXML2_WITH_DOCB=OFF -DLIBXML2_WITH_HTML=OFF -DLIBXML2_WITH_C14N=OFF -DLIBXML2_WITH_DEBUG=OFF \
+        -DLIBXML2_WITH_LEGACY=OFF -DLIBXML2_WITH_SCHEMAS=OFF -DLIBXML2_WITH_SCHEMATRON=OFF \
+        -DLIBXML2_WITH_XINCLUDE=OFF -DLIBXML2_WITH_XPTR=OFF -DLIBXML2_WITH_XPATH=OFF \
+        -DLIBXML2_WITH_PATTERN=OFF -DLIBXML2_WITH_REGEXPS=OFF -DLIBXML2_WITH_READER=OFF -DLIBXML2_WITH_VALID=OFF
+}
 
 # --- 7. The tool's plots: pixman and cairo (autotools only in cairo 1.16) -----
-configure_library pixman "$PIXMAN_SRC" --disable-gtk --disable-libpng --disable-openmp --disable-timers
-# The library alone: pixman's demos and tests are left out.
-run make -C "$WORK/build-pixman/pixman" -j"$JOBS" "${NO_AUTOTOOLS[@]}"
-run make -C "$WORK/build-pixman/pixman" install "${NO_AUTOTOOLS[@]}"
-run make -C "$WORK/build-pixman" install-pkgconfigDATA "${NO_AUTOTOOLS[@]}"
-# Image surfaces, PNG through the libpng above, text through GDI fonts; every
-# other surface, font backend and utility off.
-configure_library cairo "$CAIRO_SRC" --disable-gtk-doc --disable-valgrind \
-    --enable-win32=yes --enable-win32-font=yes --enable-png=yes \
-    --enable-xlib=no --enable-xlib-xrender=no --enable-xcb=no --enable-xlib-xcb=no --enable-xcb-shm=no \
-    --enable-qt=no --enable-quartz=no --enable-quartz-font=no --enable-quartz-image=no \
-    --enable-os2=no --enable-beos=no --enable-drm=no --enable-gallium=no \
-    --enable-gl=no --enable-glesv2=no --enable-glesv3=no --enable-cogl=no --enable-directfb=no \
-    --enable-vg=no --enable-egl=no --enable-glx=no --enable-wgl=no \
-    --enable-script=no --enable-ft=no --enable-fc=no --enable-ps=no --enable-pdf=no --enable-svg=no \
-    --enable-test-surfaces=no --enable-tee=no --enable-xml=no --enable-pthread=no --enable-gobject=no \
-    --enable-trace=no --enable-interpreter=no --enable-symbol-lookup=no
-# Cairo turns on _FORTIFY_SOURCE whatever is defined: take it out of its
-# Makefile, so that nothing needs libssp.
-run sed -i 's/ -Wp,-D_FORTIFY_SOURCE=2//g' "$WORK/build-cairo/src/Makefile"
-! grep -q _FORTIFY_SOURCE "$WORK/build-cairo/src/Makefile" || die "cairo still builds with _FORTIFY_SOURCE"
-# src/ alone: cairo's docs, utilities, tests and perf tools are left out.
-run make -C "$WORK/build-cairo/src" -j"$JOBS" "${NO_AUTOTOOLS[@]}"
-run make -C "$WORK/build-cairo/src" install "${NO_AUTOTOOLS[@]}"
+build_drawing_libraries() {
+    configure_library pixman "$PIXMAN_SRC" --disable-gtk --disable-libpng --disable-openmp --disable-timers
+    # The library alone: pixman's demos and tests are left out.
+    run make -C "$WORK/build-pixman/pixman" -j"$JOBS" "${NO_AUTOTOOLS[@]}"
+    run make -C "$WORK/build-pixman/pixman" install "${NO_AUTOTOOLS[@]}"
+    run make -C "$WORK/build-pixman" install-pkgconfigDATA "${NO_AUTOTOOLS[@]}"
+    # Image surfaces, PNG through the libpng above, text through GDI fonts; every
+    # other surface, font backend and utility off.
+    configure_library cairo "$CAIRO_SRC" --disable-gtk-doc --disable-valgrind \
+        --enable-win32=yes --enable-win32-font=yes --enable-png=yes \
+        --enable-xlib=no --enable-xlib-xrender=no --enable-xcb=no --enable-xlib-xcb=no --enable-xcb-shm=no \
+        --enable-qt=no --enable-quartz=no --enable-quartz-font=no --enable-quartz-image=no \
+        --enable-os2=no --enable-beos=no --enable-drm=no --enable-gallium=no \
+        --enable-gl=no --enable-glesv2=no --enable-glesv3=no --enable-cogl=no --enable-directfb=no \
+        --enable-vg=no --enable-egl=no --enable-glx=no --enable-wgl=no \
+        --enable-script=no --enable-ft=no --enable-fc=no --enable-ps=no --enable-pdf=no --enable-svg=no \
+        --enable-test-surfaces=no --enable-tee=no --enable-xml=no --enable-pthread=no --enable-gobject=no \
+        --enable-trace=no --enable-interpreter=no --enable-symbol-lookup=no
+    # Cairo turns on _FORTIFY_SOURCE whatever is defined: take it out of its
+    # Makefile, so that nothing needs libssp.
+    run sed -i 's/ -Wp,-D_FORTIFY_SOURCE=2//g' "$WORK/build-cairo/src/Makefile"
+    ! grep -q _FORTIFY_SOURCE "$WORK/build-cairo/src/Makefile" || die "cairo still builds with _FORTIFY_SOURCE"
+    # src/ alone: cairo's docs, utilities, tests and perf tools are left out.
+    run make -C "$WORK/build-cairo/src" -j"$JOBS" "${NO_AUTOTOOLS[@]}"
+    run make -C "$WORK/build-cairo/src" install "${NO_AUTOTOOLS[@]}"
+}
+
+# The three groups need nothing from each other (cairo needs only the libpng
+# above), so they build side by side: their configure scripts, which run one
+# process at a time, then overlap with the others' compiling. Each group's
+# output follows in one piece when it has ended.
+groups=(audio xml drawing)
+pids=()
+for group in "${groups[@]}"; do
+    case $group in
+        audio) build_audio_libraries ;;
+        xml) build_xml_library ;;
+        drawing) build_drawing_libraries ;;
+    esac >"$WORK/group-$group.log" 2>&1 &
+    pids+=("$!")
+done
+failed=()
+for i in "${!groups[@]}"; do
+    status=0
+    wait "${pids[$i]}" || status=$?
+    cat "$WORK/group-${groups[$i]}.log"
+    [ "$status" -eq 0 ] || failed+=("${groups[$i]}")
+done
+[ "${#failed[@]}" -eq 0 ] || die "the ${failed[*]} libraries failed to build (their output is above)"
 
 # --- 8. Check the headers work the way JUCE and the plug-in use them ----------
 log "checking the installed headers with $CXX"

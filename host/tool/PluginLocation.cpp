@@ -46,7 +46,7 @@ std::string defaultBundle()
     return (toolFolder().parent_path() / "Plug-Ins" / kModuleFileName).lexically_normal().string();
 }
 
-StagedBundle::StagedBundle(const std::string& modulePath, const std::string& coreSource) : root("aaxhost")
+StagedBundle::StagedBundle(const std::string& modulePath, const std::string& coreSource) : root("bundle")
 {
     const fs::path folder = contentsFolder(fs::path(root.path()) / "Plug-Ins" / kModuleFileName);
     std::error_code error;

@@ -23,7 +23,7 @@ fs::path freshFolder(const fs::path& base, const std::string& stem)
     std::uniform_int_distribution<std::size_t> letter(0, sizeof(letters) - 2);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        std::string name = stem + "-";
+        std::string name = kTemporaryFolderPrefix + stem + "-";
         for (int i = 0; i < 6; ++i)
             name += letters[letter(pick)];
         const fs::path candidate = base / name;
@@ -40,6 +40,19 @@ fs::path freshFolder(const fs::path& base, const std::string& stem)
 }
 
 } // namespace
+
+bool isToolTemporaryFolder(const std::string& folder)
+{
+    std::error_code error;
+    const fs::path path(folder);
+    const fs::path base = fs::temp_directory_path(error);
+    if (error || !path.is_absolute())
+        return false;
+    const std::string name = path.filename().string();
+    return name.rfind(kTemporaryFolderPrefix, 0) == 0 && name.size() > sizeof(kTemporaryFolderPrefix) &&
+           fs::is_directory(fs::symlink_status(path, error)) &&
+           fs::equivalent(path.parent_path(), base, error);
+}
 
 TemporaryFolder::TemporaryFolder(const std::string& stem)
 {

@@ -1,4 +1,4 @@
-// A fresh folder "<stem>-XXXXXX" in the temporary folder ($TMPDIR; %TMP% on Windows), removed
+// A fresh folder "aaxhost-<stem>-XXXXXX" in the temporary folder ($TMPDIR; %TMP% on Windows), removed
 // however the tool ends: on destruction, by the early end of an interrupted run
 // (TemporaryPaths.h), and by a guardian process after the tool was killed outright
 // (FolderGuardian.h).
@@ -11,6 +11,13 @@
 
 namespace aaxtool
 {
+
+// The start of every temporary folder's name: a guardian removes no folder without it.
+constexpr char kTemporaryFolderPrefix[] = "aaxhost-";
+
+// True when `folder` is one this class could have made here: right in the temporary folder, named
+// with the prefix, and a folder itself (not a link to one).
+bool isToolTemporaryFolder(const std::string& folder);
 
 class TemporaryFolder
 {

@@ -445,14 +445,14 @@ int runValidate(const ValidateOptions& given)
     // The audio failing checks left, kept until the outputs are written.
     std::unique_ptr<TemporaryFolder> keptAudio;
     if (!options.outputDir.empty())
-        keptAudio = std::make_unique<TemporaryFolder>("aaxhost-validate-audio");
+        keptAudio = std::make_unique<TemporaryFolder>("validate-audio");
     const auto runOne = [&](const CheckInfo& info, int repetition, bool& answered)
     {
         progress.update(std::string("checking: ") + info.title);
         const uint32_t seed = options.seed + static_cast<uint32_t>(repetition - 1);
         // A crashed or killed check leaves its staged bundle behind: each gets a folder of its
         // own, removed afterwards.
-        const TemporaryFolder scratch("aaxhost-validate");
+        const TemporaryFolder scratch("validate");
         const fs::path folder(scratch.path());
         const std::string answerFile = (folder / "answer.json").string();
         const std::string artifacts = (folder / "audio").string();

@@ -353,3 +353,22 @@ TEST(JsonOutput, EveryOutputNamesTheToolAndKeepsEveryKeyInEveryCase)
     EXPECT_NEAR(full["set"][0]["value"].get<double>(), 0.25, 1e-6);
     EXPECT_TRUE(full["notSetReason"].is_null());
 }
+
+// The Windows tool's folder guardian is the tool run again with a hidden argument that anyone can
+// type: it removes only a folder the tool could have made, never one it is merely named.
+TEST(FolderGuardian, RemovesNoFolderTheToolDidNotMake)
+{
+    if (!windowsTool())
+        GTEST_SKIP() << "the POSIX guardian is a forked process, with no argument to misuse";
+    ToolFolder folder;
+    const auto self = folder.start({"--help"});
+    for (const char* name : {"keep", "tmp/other-ABCDEF", "tmp/aaxhost-"})
+    {
+        const std::string target = folder.path(name);
+        std::filesystem::create_directories(target);
+        std::ofstream(target + "/file.txt") << "kept";
+        const auto result = folder.run({"--folder-guardian", std::to_string(self.pid()), target});
+        EXPECT_EQ(result.exitCode, 2) << name;
+        EXPECT_TRUE(std::filesystem::exists(target + "/file.txt")) << name;
+    }
+}

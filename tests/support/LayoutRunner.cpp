@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -71,14 +72,24 @@ Result run(const Plan& plan)
     command = "\"" + command + "\""; // cmd /c strips one pair of quotes around the whole line
 #endif
     const int status = std::system(command.c_str());
-    std::ifstream in(outputFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    result.output = text.str();
+    {
+        // Closed before the folder is removed: Windows keeps an open file.
+        std::ifstream in(outputFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        result.output = text.str();
+    }
     // A filter that matches nothing also exits with 0: require the one test to have passed.
     result.passed = status == 0 && result.output.find("[  PASSED  ] 1 test") != std::string::npos;
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    // On Windows the child's program may stay locked for a moment after it ended.
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        std::error_code error;
+        fs::remove_all(root, error);
+        if (!error && !fs::exists(root, error))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return result;
 }
 

@@ -1,7 +1,7 @@
 #include "../ChildProcess.h"
 
 #include "../Interruption.h"
-#include "../LockWithin.h"
+#include "../RunningChildren.h"
 #include "../ToolError.h"
 
 #include <poll.h>
@@ -85,28 +85,17 @@ constexpr long kPollMilliseconds = 50;
 // How long the early end waits for a killed child to be gone.
 constexpr std::chrono::milliseconds kReapWait{200};
 
-struct RunningChildren
-{
-    std::mutex lock;
-    std::set<pid_t> groups;
-};
-
-RunningChildren& runningChildren()
-{
-    static RunningChildren shared;
-    return shared;
-}
+// Each child leads a process group of its own, killed whole.
+using RunningGroups = RunningChildren<pid_t>;
 
 void noteRunning(pid_t child)
 {
-    std::lock_guard<std::mutex> hold(runningChildren().lock);
-    runningChildren().groups.insert(child);
+    RunningGroups::shared().noteRunning(child);
 }
 
 void noteEnded(pid_t child)
 {
-    std::lock_guard<std::mutex> hold(runningChildren().lock);
-    runningChildren().groups.erase(child);
+    RunningGroups::shared().noteEnded(child);
 }
 
 // The tool's environment with TMPDIR set to `folder` (unchanged when empty), made before fork():
@@ -226,17 +215,19 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
 
 void killRunningChildren()
 {
-    auto& running = runningChildren();
-    if (!lockWithin(running.lock, kReapWait))
-        return;
-    std::lock_guard<std::mutex> hold(running.lock, std::adopt_lock);
-    for (const pid_t child : running.groups)
-        ::kill(-child, SIGKILL);
-    // Gone before their folders are removed; the main thread may reap one first.
-    const auto deadline = std::chrono::steady_clock::now() + kReapWait;
-    for (const pid_t child : running.groups)
-        while (::waitpid(child, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    RunningGroups::shared().whileHeld(kReapWait,
+                                      [](const std::set<pid_t>& groups)
+                                      {
+                                          for (const pid_t child : groups)
+                                              ::kill(-child, SIGKILL);
+                                          // Gone before their folders are removed; the main thread may reap
+                                          // one first.
+                                          const auto deadline = std::chrono::steady_clock::now() + kReapWait;
+                                          for (const pid_t child : groups)
+                                              while (::waitpid(child, nullptr, WNOHANG) == 0 &&
+                                                     std::chrono::steady_clock::now() < deadline)
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                      });
 }
 
 } // namespace aaxtool

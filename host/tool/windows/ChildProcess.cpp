@@ -1,9 +1,10 @@
 #include "../ChildProcess.h"
 
 #include "../Interruption.h"
-#include "../LockWithin.h"
+#include "../RunningChildren.h"
 #include "../ToolError.h"
 #include "CommandLine.h"
+#include "ExceptionText.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -40,28 +41,17 @@ struct Handle
     }
 };
 
-struct RunningChildren
-{
-    std::mutex lock;
-    std::set<HANDLE> jobs;
-};
-
-RunningChildren& runningChildren()
-{
-    static RunningChildren shared;
-    return shared;
-}
+// Each child runs in a job of its own, ended whole.
+using RunningJobs = RunningChildren<HANDLE>;
 
 void noteRunning(HANDLE job)
 {
-    std::lock_guard<std::mutex> hold(runningChildren().lock);
-    runningChildren().jobs.insert(job);
+    RunningJobs::shared().noteRunning(job);
 }
 
 void noteEnded(HANDLE job)
 {
-    std::lock_guard<std::mutex> hold(runningChildren().lock);
-    runningChildren().jobs.erase(job);
+    RunningJobs::shared().noteEnded(job);
 }
 
 bool namedVariable(const wchar_t* entry, const wchar_t* name)
@@ -114,47 +104,6 @@ public:
 private:
     std::thread reader;
 };
-
-// The exceptions a crashing check ends with, as the system names them.
-std::string exceptionDescription(DWORD code)
-{
-    const char* name = nullptr;
-    switch (code)
-    {
-    case EXCEPTION_ACCESS_VIOLATION:
-        name = "access violation";
-        break;
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-        name = "illegal instruction";
-        break;
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-        name = "integer division by zero";
-        break;
-    case EXCEPTION_STACK_OVERFLOW:
-        name = "stack overflow";
-        break;
-    case EXCEPTION_BREAKPOINT:
-        name = "breakpoint";
-        break;
-    case EXCEPTION_IN_PAGE_ERROR:
-        name = "in-page error";
-        break;
-    case EXCEPTION_PRIV_INSTRUCTION:
-        name = "privileged instruction";
-        break;
-    case 0xC0000409: // STATUS_STACK_BUFFER_OVERRUN, also the code of a fail-fast abort
-        name = "stack buffer overrun or fail-fast";
-        break;
-    case 0xC0000374: // STATUS_HEAP_CORRUPTION
-        name = "heap corruption";
-        break;
-    default:
-        break;
-    }
-    char number[16];
-    std::snprintf(number, sizeof(number), "0x%08lX", static_cast<unsigned long>(code));
-    return std::string("exception ") + number + (name != nullptr ? std::string(" (") + name + ")" : "");
-}
 
 // What the C runtime ends a program with when it calls abort() or raises a signal it does not
 // handle; the tool itself never exits with it.
@@ -277,7 +226,11 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     if (!result.timedOut)
     {
         if (isException(code))
-            result.crash = exceptionDescription(code);
+        {
+            char text[kExceptionTextSize];
+            describeException(code, text);
+            result.crash = text;
+        }
         else if (code == kAbortExitCode)
             result.crash = "abort() or an unhandled signal (exit code 3)";
         else
@@ -289,12 +242,12 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
 
 void killRunningChildren()
 {
-    auto& running = runningChildren();
-    if (!lockWithin(running.lock, kReapWait))
-        return;
-    std::lock_guard<std::mutex> hold(running.lock, std::adopt_lock);
-    for (const HANDLE job : running.jobs)
-        TerminateJobObject(job, 1);
+    RunningJobs::shared().whileHeld(kReapWait,
+                                    [](const std::set<HANDLE>& jobs)
+                                    {
+                                        for (const HANDLE job : jobs)
+                                            TerminateJobObject(job, 1);
+                                    });
 }
 
 } // namespace aaxtool

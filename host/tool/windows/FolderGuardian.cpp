@@ -1,5 +1,6 @@
 #include "../FolderGuardian.h"
 
+#include "../TemporaryFolder.h"
 #include "../ThisProgram.h"
 #include "CommandLine.h"
 #include "WideText.h"
@@ -68,6 +69,13 @@ bool runAsFolderGuardian(int argc, char** argv, int& exitCode)
     if (argc != 4 || std::strcmp(argv[1], kGuardianArgument) != 0)
         return false;
     exitCode = 0;
+    // Only a folder the tool makes: anyone can type this argument, and no run of it may remove
+    // another folder.
+    if (!isToolTemporaryFolder(argv[3]))
+    {
+        exitCode = 2;
+        return true;
+    }
     const DWORD tool = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
     const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, tool);
     if (process == nullptr)
@@ -78,7 +86,8 @@ bool runAsFolderGuardian(int argc, char** argv, int& exitCode)
     // are removed.
     Sleep(100);
     std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(wideText(argv[3])), ignored);
+    if (isToolTemporaryFolder(argv[3]))
+        std::filesystem::remove_all(std::filesystem::path(wideText(argv[3])), ignored);
     return true;
 }
 
