@@ -15,7 +15,7 @@ supp="$PWD/tests/sanitizers"
 # handle_segv=0: the validator's tests run a core that crashes on purpose and must see the signal
 # itself; a crash elsewhere still fails its test.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_odr_violation=0:handle_segv=0:suppressions=$supp/asan.supp"
-export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0:use_tls=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
 
@@ -30,16 +30,14 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
     # cores are Debian's, not built with the sanitizer, and what they keep is reported only after
     # they are unloaded, when their frames have no module left to name. Every other check stays on.
     third_party='Amsynth|Dpf|realcores'
-    # The hostile-core tests and the aaxhost tool's tests (processes that load and unload the module
-    # and cores again and again) run without thread-local storage as a root: at their exit clang
-    # 14's LeakSanitizer reads stale dynamic-TLS entries and now and then crashes ("Tracer caught
-    # signal 11") before it reports anything. Without that root the check is only stricter: nothing
-    # it finds is hidden (lsan.supp names the one loader allocation it then cannot place).
-    unloading='^HostileCore[.]|^aaxhost[.]'
+    # Every program loads and unloads the module and cores, and at the exit of any of them clang
+    # 14's LeakSanitizer may read stale dynamic-TLS entries and crash ("Tracer caught signal 11")
+    # before it reports anything: seen first in the hostile-core and aaxhost tests, since in the
+    # end-to-end ones. So the leak check runs without thread-local storage as a root. That check
+    # is only stricter: nothing it finds is hidden (lsan.supp names the one loader allocation it
+    # then cannot place).
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-asan --output-on-failure -j"$jobs" \
-        -E "$third_party|$unloading"
-    LSAN_OPTIONS="$LSAN_OPTIONS:use_tls=0" xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --test-dir build-asan --output-on-failure -j"$jobs" -R "$unloading" -E "$third_party"
+        -E "$third_party"
     ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24" \
         ctest --test-dir build-asan --output-on-failure -j"$jobs" -R "$third_party"
 fi
