@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <set>
 #include <thread>
 
@@ -88,16 +87,6 @@ constexpr std::chrono::milliseconds kReapWait{200};
 // Each child leads a process group of its own, killed whole.
 using RunningGroups = RunningChildren<pid_t>;
 
-void noteRunning(pid_t child)
-{
-    RunningGroups::shared().noteRunning(child);
-}
-
-void noteEnded(pid_t child)
-{
-    RunningGroups::shared().noteEnded(child);
-}
-
 // The tool's environment with TMPDIR set to `folder` (unchanged when empty), made before fork():
 // the child may only make async-signal-safe calls until it runs the program.
 std::vector<std::string> childEnvironment(const std::string& folder)
@@ -160,7 +149,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         ::execve(program.c_str(), argv.data(), environment.data());
         _exit(127);
     }
-    noteRunning(child);
+    RunningGroups::shared().noteRunning(child);
     result.started = true;
     out.closeWrite();
     err.closeWrite();
@@ -202,7 +191,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     }
     // Whatever the check left running in its group goes with it.
     ::kill(-child, SIGKILL);
-    noteEnded(child);
+    RunningGroups::shared().noteEnded(child);
     if (interrupted)
         throw ToolError("interrupted");
     if (WIFEXITED(status))

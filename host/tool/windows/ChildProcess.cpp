@@ -10,9 +10,7 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cwctype>
-#include <mutex>
 #include <set>
 #include <thread>
 
@@ -43,16 +41,6 @@ struct Handle
 
 // Each child runs in a job of its own, ended whole.
 using RunningJobs = RunningChildren<HANDLE>;
-
-void noteRunning(HANDLE job)
-{
-    RunningJobs::shared().noteRunning(job);
-}
-
-void noteEnded(HANDLE job)
-{
-    RunningJobs::shared().noteEnded(job);
-}
 
 bool namedVariable(const wchar_t* entry, const wchar_t* name)
 {
@@ -183,7 +171,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         job.close();
         job.value = CreateJobObjectW(nullptr, nullptr);
     }
-    noteRunning(job.value);
+    RunningJobs::shared().noteRunning(job.value);
     ResumeThread(thread.value);
     result.started = true;
     // The child holds the write ends now; the reads end when it and its own children are gone.
@@ -218,7 +206,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         TerminateProcess(processHandle.value, 1);
         WaitForSingleObject(processHandle.value, INFINITE);
     }
-    noteEnded(job.value);
+    RunningJobs::shared().noteEnded(job.value);
     if (interrupted)
         throw ToolError("interrupted");
     DWORD code = 0;
