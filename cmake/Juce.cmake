@@ -49,8 +49,9 @@ if(WIN32)
     list(APPEND _juce_definitions JUCE_USE_DIRECTWRITE=0)
 endif()
 target_compile_definitions(ombrette_juce PUBLIC ${_juce_definitions})
-# JUCE's own sources are not ours to warn about.
-target_compile_options(ombrette_juce PRIVATE -w)
+# JUCE's own sources are not ours to warn about, nor to step through: line tables (for backtraces)
+# instead of full debug information take a quarter off its compile time in every tree.
+target_compile_options(ombrette_juce PRIVATE -w $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 
 if(WIN32)
     include("${CMAKE_CURRENT_LIST_DIR}/JuceWindowsDeps.cmake" OPTIONAL)

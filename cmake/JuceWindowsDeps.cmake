@@ -1,21 +1,23 @@
 # Windows: JUCE's image loaders need libpng and libjpeg, and the aaxhost tool libsndfile, cairo and
-# libxml2 (cmake/ToolDeps.cmake), which Debian ships for Linux only. They are cross-built from
-# Debian's sources once per build tree (scripts/build-mingw-deps.sh), and again when the script's
-# recipe changes.
+# libxml2 (cmake/ToolDeps.cmake), which Debian ships for Linux only. scripts/build-mingw-deps.sh
+# cross-builds them from Debian's sources into a folder outside the tree, under a key of the
+# recipe, the compilers and the sources (OMBRETTE_CACHE_DIR/mingw-deps/<key>), which any tree or
+# clone asking for the same key reuses; the tree's mingw-deps is a link to it.
 set(OMBRETTE_MINGW_DEPS_DIR "${CMAKE_BINARY_DIR}/mingw-deps")
 set(_deps_script "${CMAKE_SOURCE_DIR}/scripts/build-mingw-deps.sh")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_deps_script}")
+set(_deps_toolchain "${CMAKE_SOURCE_DIR}/cmake/toolchain-mingw-w64-x86_64.cmake")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_deps_script}" "${_deps_toolchain}")
 
-# Built when the stamp names the script's recipe and every library is there.
-file(STRINGS "${_deps_script}" _deps_recipe REGEX "^readonly RECIPE_ID=")
-string(REGEX REPLACE "^readonly RECIPE_ID=\"([^\"]*)\".*" "\\1" _deps_recipe "${_deps_recipe}")
-set(_deps_stamp "")
-if(EXISTS "${OMBRETTE_MINGW_DEPS_DIR}/.build-mingw-deps.stamp")
-    file(STRINGS "${OMBRETTE_MINGW_DEPS_DIR}/.build-mingw-deps.stamp" _deps_stamp LIMIT_COUNT 1)
-endif()
-set(_deps_built TRUE)
-if(NOT _deps_recipe OR NOT _deps_stamp STREQUAL _deps_recipe)
-    set(_deps_built FALSE)
+# The tree's link is current when it names a whole folder of the script's and toolchain's recipe.
+# (A change of the compilers or of Debian's sources is seen when a tree is configured afresh.)
+file(SHA256 "${_deps_script}" _script_hash)
+file(SHA256 "${_deps_toolchain}" _toolchain_hash)
+set(_deps_built FALSE)
+if(EXISTS "${OMBRETTE_MINGW_DEPS_DIR}/RECIPE")
+    file(STRINGS "${OMBRETTE_MINGW_DEPS_DIR}/RECIPE" _deps_recipe LIMIT_COUNT 1)
+    if(_deps_recipe STREQUAL "${_script_hash} ${_toolchain_hash}")
+        set(_deps_built TRUE)
+    endif()
 endif()
 foreach(_lib png16 jpeg sndfile FLAC vorbisenc vorbis opus ogg cairo pixman-1 xml2)
     if(NOT EXISTS "${OMBRETTE_MINGW_DEPS_DIR}/lib/lib${_lib}.a")
@@ -24,9 +26,9 @@ foreach(_lib png16 jpeg sndfile FLAC vorbisenc vorbis opus ogg cairo pixman-1 xm
 endforeach()
 
 if(NOT _deps_built)
-    message(STATUS "Cross-building the MinGW libraries into ${OMBRETTE_MINGW_DEPS_DIR}")
+    message(STATUS "MinGW libraries: looking in ${OMBRETTE_CACHE_DIR}/mingw-deps, cross-building them if not there")
     execute_process(
-        COMMAND "${_deps_script}" "${OMBRETTE_MINGW_DEPS_DIR}"
+        COMMAND "${_deps_script}" "${OMBRETTE_CACHE_DIR}/mingw-deps" "${OMBRETTE_MINGW_DEPS_DIR}"
         RESULT_VARIABLE _deps_result)
     if(NOT _deps_result EQUAL 0)
         message(FATAL_ERROR "scripts/build-mingw-deps.sh failed (${_deps_result})")

@@ -9,52 +9,61 @@
 # Only the libraries are built: no programs, tests, examples or docs, and
 # every feature the project does not use is off.
 #
-# Usage: scripts/build-mingw-deps.sh <cache-dir>
+# Usage: scripts/build-mingw-deps.sh <cache-root> <link>
 #
-# Result:  <cache-dir>/include/{png.h,pngconf.h,pnglibconf.h,jpeglib.h,jconfig.h,
-#                               jmorecfg.h,jerror.h,jpegint.h,sndfile.h,FLAC/,ogg/,
-#                               vorbis/,opus/,pixman-1/,cairo/,libxml2/libxml/}
-#          <cache-dir>/lib/{libpng16.a,libpng.a,libjpeg.a,libsndfile.a,libFLAC.a,
-#                           libvorbisenc.a,libvorbis.a,libopus.a,libogg.a,
-#                           libcairo.a,libpixman-1.a,libxml2.a,...}
-#          <cache-dir>/share/licenses/<package>/...
-#          <cache-dir>/VERSIONS (the Debian source versions built)
+# The libraries are kept outside any build tree, in <cache-root>/<key>/, where
+# the key hashes the recipe (this script and the MinGW toolchain file), the
+# compilers (their versions and the MinGW runtime's and zlib's packages) and
+# the sources (the deb-src records of every source package, with their files'
+# checksums). A tree, or a fresh clone, that asks for the same key gets the
+# folder that is there; a change to any of them builds a new one. <link> (the
+# tree's mingw-deps) is made a symbolic link to the folder. The three most
+# recently used folders are kept, older ones removed.
+#
+# Result:  <key-dir>/include/{png.h,pngconf.h,pnglibconf.h,jpeglib.h,jconfig.h,
+#                             jmorecfg.h,jerror.h,jpegint.h,sndfile.h,FLAC/,ogg/,
+#                             vorbis/,opus/,pixman-1/,cairo/,libxml2/libxml/}
+#          <key-dir>/lib/{libpng16.a,libpng.a,libjpeg.a,libsndfile.a,libFLAC.a,
+#                         libvorbisenc.a,libvorbis.a,libopus.a,libogg.a,
+#                         libcairo.a,libpixman-1.a,libxml2.a,...}
+#          <key-dir>/share/licenses/<package>/...
+#          <key-dir>/VERSIONS (the Debian source versions built)
+#          <key-dir>/RECIPE (the recipe's hashes, which CMake compares)
 # zlib is not built: use Debian's MinGW zlib (libz-mingw-w64-dev), i.e. link
 # with -lz (the static /usr/x86_64-w64-mingw32/lib/libz.a under -static).
 #
 # Needs (Debian packages): g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
 # libz-mingw-w64-dev dpkg-dev cmake make pkg-config.
 #
-# The script is idempotent: once it has succeeded, a stamp file in <cache-dir>
-# makes later runs with the same cache dir return at once. It never changes
-# the system's apt configuration: when no deb-src entries are configured it
-# uses a private source list and private package lists under the cache dir.
+# It never changes the system's apt configuration: when no deb-src entries are
+# configured it makes a private source list, from the Debian repositories the
+# machine is configured with, and keeps its package lists under <cache-root>.
 #
 # Environment: MINGW_DEPS_JOBS (parallel make jobs, default 2).
 
 set -euo pipefail
 
-# Bump when the recipe changes so existing caches are rebuilt.
-readonly RECIPE_ID="mingw-deps-2"
 readonly TRIPLE=x86_64-w64-mingw32
 readonly MINGW_SYSROOT=/usr/$TRIPLE
+readonly SOURCE_PACKAGES=(libpng1.6 libjpeg-turbo libogg libvorbis opus flac libsndfile pixman cairo libxml2)
+# Folders of other keys kept besides the one in use.
+readonly KEEP_OTHERS=2
 
 log() { printf '==> %s\n' "$*"; }
 run() { printf '+ %s\n' "$*"; "$@"; }
 die() { printf 'build-mingw-deps: error: %s\n' "$*" >&2; exit 1; }
 
-if [ "$#" -ne 1 ] || [ -z "$1" ]; then
-    echo "usage: $0 <cache-dir>" >&2
+if [ "$#" -ne 2 ] || [ -z "$1" ] || [ -z "$2" ]; then
+    echo "usage: $0 <cache-root> <link>" >&2
     exit 2
 fi
 
 SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 TOOLCHAIN_FILE=$(cd "$SCRIPT_DIR/../cmake" && pwd)/toolchain-mingw-w64-x86_64.cmake
-CACHE_DIR=$(mkdir -p "$1" && cd "$1" && pwd)
-STAMP="$CACHE_DIR/.build-mingw-deps.stamp"
+CACHE_ROOT=$(mkdir -p "$1" && cd "$1" && pwd)
+LINK=$2
 JOBS=${MINGW_DEPS_JOBS:-2}
 
-# --- 0. Already built? ---------------------------------------------------------
 # Every library and top-level header the project links or includes.
 readonly RESULT_FILES=(
     lib/libpng16.a lib/libpng.a lib/libjpeg.a
@@ -63,17 +72,13 @@ readonly RESULT_FILES=(
     include/png.h include/jpeglib.h include/sndfile.h include/cairo/cairo.h
     include/libxml2/libxml/xmlwriter.h
 )
-already_built() {
+complete() {
     local f
-    [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$RECIPE_ID" ] || return 1
+    [ -f "$1/RECIPE" ] || return 1
     for f in "${RESULT_FILES[@]}"; do
-        [ -f "$CACHE_DIR/$f" ] || return 1
+        [ -f "$1/$f" ] || return 1
     done
 }
-if already_built; then
-    log "MinGW dependencies already built in $CACHE_DIR ($RECIPE_ID); nothing to do"
-    exit 0
-fi
 
 # --- 1. Prerequisites ----------------------------------------------------------
 log "checking prerequisites"
@@ -88,30 +93,24 @@ done
     || die "MinGW zlib not found in $MINGW_SYSROOT (apt-get install libz-mingw-w64-dev)"
 [ -f "$TOOLCHAIN_FILE" ] || die "toolchain file not found: $TOOLCHAIN_FILE"
 
-# All work happens in a scratch dir inside the cache dir, removed on success.
-WORK="$CACHE_DIR/work"
-STAGE="$WORK/stage"
-log "scratch dir: $WORK"
-rm -rf "$WORK"
-mkdir -p "$WORK/src" "$STAGE"
+# One configure at a time per cache: another clone waits, then finds the folder built.
+exec 8>"$CACHE_ROOT/.lock"
+flock 8
 
-# --- 2. Fetch Debian's source packages ----------------------------------------
+# --- 2. Debian's source packages: the lists, and the key ----------------------
 APT_OPTS=()
 if [ -n "$(apt-get indextargets 'Created-By: Sources' 2>/dev/null)" ]; then
     log "using the system's deb-src entries"
 else
-    # No deb-src configured: build a private source list from the Debian
-    # repositories the machine already uses (same mirror, suites, components),
-    # and keep its package lists and caches under the scratch dir.
-    APT_DIR="$WORK/apt"
+    # No deb-src configured: a private source list from the Debian repositories the machine uses
+    # (same mirror, suites, components), with its package lists under the cache root.
+    APT_DIR="$CACHE_ROOT/apt"
     mkdir -p "$APT_DIR/sources.list.d" "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial"
     apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT) $(ORIGIN)' \
             'Created-By: Packages' 2>/dev/null \
         | awk '$4 == "Debian" { print $1, $2, $3 }' | sort -u > "$APT_DIR/repos"
-    if [ ! -s "$APT_DIR/repos" ]; then
-        codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-        echo "http://deb.debian.org/debian $codename main" > "$APT_DIR/repos"
-    fi
+    [ -s "$APT_DIR/repos" ] || die "this machine lists no Debian repository to take the libraries' sources from \
+(apt-get indextargets shows none): add one to /etc/apt/sources.list or /etc/apt/sources.list.d/ and run apt-get update"
     signed_by=""
     if [ -f /usr/share/keyrings/debian-archive-keyring.gpg ]; then
         signed_by=" [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]"
@@ -133,6 +132,56 @@ else
     run apt-get "${APT_OPTS[@]}" -q update
 fi
 
+# The recipe's hashes, also written into the folder for CMake to compare.
+recipe=$(sha256sum "${BASH_SOURCE[0]}" "$TOOLCHAIN_FILE" | awk '{ print $1 }' | paste -sd ' ')
+sources="$CACHE_ROOT/sources.$$"
+: >"$sources"
+for pkg in "${SOURCE_PACKAGES[@]}"; do
+    apt-cache "${APT_OPTS[@]}" showsrc --only-source "$pkg" 2>/dev/null \
+        | grep -E '^(Package|Version|Checksums-Sha256):|^ [0-9a-f]{64} ' >>"$sources" \
+        || { rm -f "$sources"; die "no source package '$pkg' in the deb-src lists"; }
+done
+key=$(
+    {
+        echo "recipe $recipe"
+        "$CC" --version | head -n 1
+        "$CXX" --version | head -n 1
+        dpkg-query -W -f='${Package} ${Version}\n' mingw-w64-x86-64-dev libz-mingw-w64-dev 2>/dev/null || true
+        cat "$sources"
+    } | sha256sum | cut -c1-16
+)
+rm -f "$sources"
+KEY_DIR="$CACHE_ROOT/$key"
+publish_link() {
+    touch "$KEY_DIR/RECIPE"
+    mkdir -p "$(dirname "$LINK")"
+    # A tree from before the shared cache holds the libraries itself.
+    if [ -d "$LINK" ] && [ ! -L "$LINK" ]; then
+        rm -rf "$LINK"
+    fi
+    ln -sfn "$KEY_DIR" "$LINK"
+    # Only the most recently used folders stay.
+    local old
+    for old in $(ls -1td "$CACHE_ROOT"/*/RECIPE 2>/dev/null | tail -n +$((KEEP_OTHERS + 2))); do
+        old=$(dirname "$old")
+        [ "$old" != "$KEY_DIR" ] && log "removing an older build: $old" && rm -rf "$old"
+    done
+    log "MinGW dependencies: $LINK -> $KEY_DIR"
+}
+if complete "$KEY_DIR"; then
+    log "MinGW dependencies already built for key $key"
+    publish_link
+    exit 0
+fi
+log "building the MinGW dependencies for key $key"
+
+# All work happens in a scratch dir beside the result, removed on success.
+WORK="$CACHE_ROOT/work.$key"
+STAGE="$WORK/stage"
+log "scratch dir: $WORK"
+# Under the lock, any scratch dir left is one of a build that was stopped.
+rm -rf "$CACHE_ROOT"/work.* "$KEY_DIR"
+mkdir -p "$WORK/src" "$STAGE"
 cd "$WORK/src"
 
 # Unpack only the upstream tarball of source package $1 version $2, when the
@@ -193,7 +242,6 @@ fetch_source() {
     done
     die "could not fetch any version of source package '$pkg'"
 }
-readonly SOURCE_PACKAGES=(libpng1.6 libjpeg-turbo libogg libvorbis opus flac libsndfile pixman cairo libxml2)
 for pkg in "${SOURCE_PACKAGES[@]}"; do
     fetch_source "$pkg"
 done
@@ -490,19 +538,20 @@ run "$CXX" -std=c++17 -static -O1 -DCAIRO_WIN32_STATIC_BUILD -DLIBXML_STATIC -DF
     -lsndfile -lFLAC -lvorbisenc -lvorbis -lopus -logg -lcairo -lpixman-1 -lpng16 -lxml2 -lz \
     -lgdi32 -lmsimg32 -luser32
 
-# --- 9. Publish into the cache dir --------------------------------------------
-log "installing into $CACHE_DIR/{include,lib}"
-rm -rf "$CACHE_DIR/include" "$CACHE_DIR/lib" "$CACHE_DIR/share"
-mkdir -p "$CACHE_DIR/include" "$CACHE_DIR/lib"
-cp -a "$STAGE/include/." "$CACHE_DIR/include/"
+# --- 9. Publish into the cache root --------------------------------------------
+# Assembled beside the result, then renamed into place: a folder under its key is always whole.
+OUT="$WORK/out"
+log "installing into $KEY_DIR/{include,lib}"
+mkdir -p "$OUT/include" "$OUT/lib"
+cp -a "$STAGE/include/." "$OUT/include/"
 # Only the static libraries; no libtool archives, pkg-config or CMake files
 # (they would carry the scratch dir's paths).
-cp -a "$STAGE"/lib/*.a "$CACHE_DIR/lib/"
+cp -a "$STAGE"/lib/*.a "$OUT/lib/"
 licenses() {
     local name=$1
     shift
-    mkdir -p "$CACHE_DIR/share/licenses/$name"
-    cp -a "$@" "$CACHE_DIR/share/licenses/$name/"
+    mkdir -p "$OUT/share/licenses/$name"
+    cp -a "$@" "$OUT/share/licenses/$name/"
 }
 licenses libpng "$PNG_SRC/LICENSE"
 licenses libjpeg-turbo "$JPEG_SRC/LICENSE.md" "$JPEG_SRC/README.ijg"
@@ -515,9 +564,10 @@ licenses pixman "$PIXMAN_SRC/COPYING"
 licenses cairo "$CAIRO_SRC"/COPYING "$CAIRO_SRC"/COPYING-LGPL-2.1 "$CAIRO_SRC"/COPYING-MPL-1.1
 licenses libxml2 "$XML_SRC/Copyright"
 # Debian source package versions the libraries were built from.
-cp "$WORK/versions" "$CACHE_DIR/VERSIONS"
-
-ls -l "$CACHE_DIR/lib"
+cp "$WORK/versions" "$OUT/VERSIONS"
+echo "$recipe" >"$OUT/RECIPE"
+ls -l "$OUT/lib"
+mv "$OUT" "$KEY_DIR"
+cd "$CACHE_ROOT"
 rm -rf "$WORK"
-echo "$RECIPE_ID" > "$STAMP"
-log "done: MinGW dependencies are in $CACHE_DIR"
+publish_link

@@ -8,12 +8,12 @@ which=${1:-all}
 jobs=$(nproc)
 
 if [ "$which" = all ] || [ "$which" = linux ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    scripts/configure-tree.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build -j"$jobs"
     cmake --build build --target package
 fi
 if { [ "$which" = all ] && [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; } || [ "$which" = windows ]; then
-    cmake -S . -B build-win -DOMBRETTE_TARGET_WINDOWS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    scripts/configure-tree.sh build-win -DOMBRETTE_TARGET_WINDOWS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build-win -j"$jobs"
     cmake --build build-win --target package
 fi

@@ -10,6 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 which=${1:-all}
 jobs=$(nproc)
+# The AddressSanitizer suite waits on children and windows as the plain one does: one test more than
+# there are cores keeps the machine busy without starving the threaded tests.
+asan_test_jobs=$((jobs + 1))
 supp="$PWD/tests/sanitizers"
 
 # handle_segv=0: the validator's tests run a core that crashes on purpose and must see the signal
@@ -22,7 +25,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/
 if [ "$which" = all ] || [ "$which" = asan ]; then
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer: build"
     # Configured as scripts/run-fuzzers.sh configures it.
-    CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRETTE_SANITIZE=address \
+    CC=clang CXX=clang++ scripts/configure-tree.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRETTE_SANITIZE=address \
         -DOMBRETTE_FUZZ=ON
     cmake --build build-asan -j"$jobs"
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole suite"
@@ -36,14 +39,14 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
     # end-to-end ones. So the leak check runs without thread-local storage as a root. That check
     # is only stricter: nothing it finds is hidden (lsan.supp names the one loader allocation it
     # then cannot place).
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-asan --output-on-failure -j"$jobs" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-asan --output-on-failure -j"$asan_test_jobs" \
         -E "$third_party"
     ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --test-dir build-asan --output-on-failure -j"$jobs" -R "$third_party"
+        ctest --test-dir build-asan --output-on-failure -j"$asan_test_jobs" -R "$third_party"
 fi
 if [ "$which" = all ] || [ "$which" = tsan ]; then
     echo "== ThreadSanitizer: build"
-    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRETTE_SANITIZE=thread
+    scripts/configure-tree.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRETTE_SANITIZE=thread
     # Only the programs that hold the threaded tests (with the module, cores and tool they run).
     cmake --build build-tsan -j"$jobs" --target ombrette_tests ombrette_e2e_tests ombrette_reliability_tests \
         ombrette_aax_support_tests ombrette_aaxhost_tests

@@ -18,8 +18,15 @@ step() {
 }
 
 step "Set-up" scripts/install-deps.sh
+# Every tree compiles through one compiler cache (cmake/CompilerCache.cmake); its counts are zeroed
+# here and printed at the end: how much of this run's compiling the cache answered.
+cache_dir=${OMBRETTE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/lkh-ombrette}
+export CCACHE_DIR="$cache_dir/ccache"
+ccache --zero-stats >/dev/null 2>&1 || true
 step "Linux build" scripts/build.sh linux
-step "Linux suite" xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$jobs"
+# Most Linux tests wait (on a core's display update, an editor's idle, a child's end) more than they
+# compute: twice as many at once as there are cores keeps the machine busy.
+step "Linux suite" xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$((jobs * 2))"
 
 if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
     step "Windows build" scripts/build.sh windows
@@ -33,4 +40,6 @@ fi
 step "AddressSanitizer tree" scripts/run-sanitizers.sh asan
 step "ThreadSanitizer tree" scripts/run-sanitizers.sh tsan
 step "Fuzzers" scripts/run-fuzzers.sh 30
+echo "== Compiler cache ($CCACHE_DIR):"
+ccache --show-stats 2>/dev/null | sed -n '1,/Local storage/p' | sed '$d' || true
 echo "== All steps passed in $SECONDS s"

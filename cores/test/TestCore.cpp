@@ -1,6 +1,7 @@
 // A VST 2.4 core for tests: configurable through TestCoreControl, recording every call. Built in
-// several variants that differ only in which entry names they export.
+// several variants that differ only in which entry names they export (TestCoreEntry.cpp).
 #include "TestCoreControl.h"
+#include "TestCoreEntry.h"
 #include "core_host/VstOpcodes.h"
 #include "platform/Export.h"
 
@@ -199,7 +200,7 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
         inputSink = inputSink + inputs[channel][sampleFrames - 1];
 }
 
-[[maybe_unused]] AEffect* createEffect(audioMasterCallback host, VstInt32 entryKind)
+AEffect* createEffect(audioMasterCallback host, VstInt32 entryKind)
 {
     auto self = std::make_unique<TestEffect>();
     self->host = host;
@@ -256,18 +257,7 @@ OMBRETTE_EXPORT TestCoreControl* testCoreControl()
     return &control;
 }
 
-#if defined(TEST_CORE_EXPORT_MAIN)
-OMBRETTE_EXPORT AEffect* testCoreMain(audioMasterCallback host) __asm__("main");
-AEffect* testCoreMain(audioMasterCallback host)
+AEffect* createTestCoreEffect(audioMasterCallback host, VstInt32 entryKind)
 {
-    return createEffect(host, 1);
+    return createEffect(host, entryKind);
 }
-#endif
-
-#if defined(TEST_CORE_EXPORT_MAIN_CAPITAL)
-OMBRETTE_EXPORT AEffect* testCoreMainCapital(audioMasterCallback host) __asm__("Main");
-AEffect* testCoreMainCapital(audioMasterCallback host)
-{
-    return createEffect(host, 2);
-}
-#endif

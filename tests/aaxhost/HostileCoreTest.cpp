@@ -45,6 +45,9 @@ struct HostileCase
     const char* failureReason;            // a part of its detail
     std::vector<std::string> paramsTexts; // parts of the params JSON
     const char* stateText;                // a part of the saved state's JSON, or ""
+    // The checks that show the behaviour; none: the whole battery. Under Wine every check is a
+    // process of its own, so a behaviour that only one part of the plug-in meets runs those alone.
+    std::vector<std::string> checks;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out)
@@ -56,19 +59,20 @@ class HostileCore : public testing::TestWithParam<HostileCase>
 {
 };
 
-TEST_P(HostileCore, EveryCommandEndsWithAResultAndLeavesNothingBehind)
+TEST_P(HostileCore, EveryCheckEndsWithAResultAndAReason)
 {
     const HostileCase& c = GetParam();
     const std::string environment = hostileEnvironment(c.behaviours);
     ToolFolder folder;
-    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), {48000, {std::vector<float>(4800, 0.25f)}}));
 
-    const auto validation = folder.run({"validate", "--core", hostileCore(), "--timeout", "60", "--json"},
-                                       environment + " env -u DISPLAY");
+    std::vector<std::string> arguments{"validate", "--core", hostileCore(), "--timeout", "60", "--json"};
+    for (const auto& check : c.checks)
+        arguments.insert(arguments.end(), {"--only", check});
+    const auto validation = folder.run(arguments, environment + " env -u DISPLAY");
     ASSERT_FALSE(killed(validation)) << "killed by a signal: " << validation.err;
     const auto report = nlohmann::json::parse(validation.out, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << validation.out << validation.err;
-    ASSERT_EQ(report["checks"].size(), 14u) << validation.out;
+    ASSERT_EQ(report["checks"].size(), c.checks.empty() ? 14u : c.checks.size()) << validation.out;
     bool failed = false;
     for (const auto& check : report["checks"])
     {
@@ -86,6 +90,15 @@ TEST_P(HostileCore, EveryCommandEndsWithAResultAndLeavesNothingBehind)
     }
     EXPECT_EQ(validation.exitCode, failed ? 1 : 0) << validation.err;
     EXPECT_EQ(report["passed"], !failed);
+    EXPECT_TRUE(folder.leftovers().empty()) << "every staged bundle removed";
+}
+
+TEST_P(HostileCore, EveryCommandEndsWithAResultAndLeavesNothingBehind)
+{
+    const HostileCase& c = GetParam();
+    const std::string environment = hostileEnvironment(c.behaviours);
+    ToolFolder folder;
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), {48000, {std::vector<float>(4800, 0.25f)}}));
 
     const auto params = folder.run({"params", "--core", hostileCore(), "--json"}, environment);
     ASSERT_FALSE(killed(params)) << "killed by a signal: " << params.err;
@@ -132,26 +145,66 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "",
                     {"Turn \u00B0", "90\u00B0", "90\u00B0 Pr\u00E9set", "\u20AC 180\u00B0"},
-                    "90\u00B0 Pr\u00E9set"},
-        HostileCase{"EditorRectZero", "editor-rect=0x0", true, "", "", {}, ""},
-        HostileCase{"EditorRectNegative", "editor-rect=-100x-50", true, "", "", {}, ""},
-        HostileCase{"EditorRectHuge", "editor-rect=65535x65535", true, "", "", {}, ""},
-        HostileCase{"NullDispatcher", "null-dispatcher", false, "entry", "no dispatcher (null)", {}, ""},
+                    "90\u00B0 Pr\u00E9set",
+                    {}},
+        // Only the editor's checks open it.
         HostileCase{
-            "NullSetParameter", "null-set-parameter", false, "entry", "no setParameter (null)", {}, ""},
-        HostileCase{
-            "NullGetParameter", "null-get-parameter", false, "entry", "no getParameter (null)", {}, ""},
+            "EditorRectZero", "editor-rect=0x0", true, "", "", {}, "", {"editor", "contract-editor-size"}},
+        HostileCase{"EditorRectNegative",
+                    "editor-rect=-100x-50",
+                    true,
+                    "",
+                    "",
+                    {},
+                    "",
+                    {"editor", "contract-editor-size"}},
+        HostileCase{"EditorRectHuge",
+                    "editor-rect=65535x65535",
+                    true,
+                    "",
+                    "",
+                    {},
+                    "",
+                    {"editor", "contract-editor-size"}},
+        // A core the plug-in refuses: the whole battery once, then the entry check for each other
+        // function it lacks.
+        HostileCase{"NullDispatcher", "null-dispatcher", false, "entry", "no dispatcher (null)", {}, "", {}},
+        HostileCase{"NullSetParameter",
+                    "null-set-parameter",
+                    false,
+                    "entry",
+                    "no setParameter (null)",
+                    {},
+                    "",
+                    {"entry"}},
+        HostileCase{"NullGetParameter",
+                    "null-get-parameter",
+                    false,
+                    "entry",
+                    "no getParameter (null)",
+                    {},
+                    "",
+                    {"entry"}},
         HostileCase{"NullProcessReplacing",
                     "null-process-replacing",
                     false,
                     "entry",
                     "no processReplacing (null)",
                     {},
-                    ""},
+                    "",
+                    {"entry"}},
+        // Values that are no numbers reach every check that reads them: NaN through the whole
+        // battery, infinity through the checks that read values.
         HostileCase{
-            "NanParameters", "nan-parameters", true, "scan", "getParameter answers no number", {}, ""},
-        HostileCase{
-            "InfParameters", "inf-parameters", true, "scan", "getParameter answers no number", {}, ""}),
+            "NanParameters", "nan-parameters", true, "scan", "getParameter answers no number", {}, "", {}},
+        HostileCase{"InfParameters",
+                    "inf-parameters",
+                    true,
+                    "scan",
+                    "getParameter answers no number",
+                    {},
+                    "",
+                    {"scan", "texts", "state", "contract-texts"}}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // The texts check quotes the core's longest display text: as UTF-8, inside the child's JSON.

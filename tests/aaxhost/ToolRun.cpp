@@ -24,9 +24,10 @@ ToolFolder::ToolFolder()
     static std::atomic<int> counter{0};
     static const unsigned int program = std::random_device()();
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    root = (fs::temp_directory_path() / ("aaxhost-test-" + std::to_string(program) + "-" +
-                                         std::to_string(stamp) + "-" + std::to_string(counter++)))
-               .string();
+    root =
+        (fs::path(testpaths::temporaryFolder()) / ("aaxhost-test-" + std::to_string(program) + "-" +
+                                                   std::to_string(stamp) + "-" + std::to_string(counter++)))
+            .string();
     fs::create_directories(fs::path(root) / "tmp");
 }
 

@@ -22,7 +22,7 @@ StagedBundle::StagedBundle(const std::string& coreSource)
 {
     static std::atomic<int> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path base = fs::temp_directory_path() /
+    const fs::path base = fs::path(testpaths::temporaryFolder()) /
                           ("ombrette-bundle-" + std::to_string(stamp) + "-" + std::to_string(counter++));
     const fs::path folder = bundleFolder(base / "Plug-Ins");
     fs::create_directories(folder);

@@ -26,7 +26,7 @@ fs::path freshRoot()
 {
     static std::atomic<int> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path root = fs::temp_directory_path() /
+    fs::path root = fs::path(testpaths::temporaryFolder()) /
                     ("ombrette-layout-" + std::to_string(stamp) + "-" + std::to_string(counter++));
     fs::create_directories(root);
     return root;

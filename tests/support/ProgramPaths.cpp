@@ -2,6 +2,9 @@
 
 #include "platform/Win32.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace testpaths
 {
 
@@ -26,6 +29,14 @@ std::string separator()
 std::string testCoresFolder()
 {
     return programFolder() + separator() + "test-cores";
+}
+
+std::string temporaryFolder()
+{
+    const char* given = std::getenv("OMBRETTE_TEST_TEMP");
+    if (given != nullptr && *given != '\0')
+        return given;
+    return std::filesystem::temp_directory_path().string();
 }
 
 } // namespace testpaths

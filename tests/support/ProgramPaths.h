@@ -10,4 +10,8 @@ std::string programFolder();
 std::string separator();
 // The folder holding the test-core variants ("main", "Main", "both", "none").
 std::string testCoresFolder();
+// Where the test makes its temporary folders: the folder the runner gives this run in
+// OMBRETTE_TEST_TEMP (the Windows runner's, which it removes when the run ends, however it ends),
+// else the system's temporary folder.
+std::string temporaryFolder();
 } // namespace testpaths

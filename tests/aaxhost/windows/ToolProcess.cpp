@@ -109,6 +109,25 @@ HANDLE outputFile(const std::string& path)
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Every tool this program starts runs in one job that ends with the program: a test that the runner
+// stops at its time limit leaves no tool running behind it (the system closes a killed program's
+// handles, and the tool's own jobs end its checks in turn).
+HANDLE toolJob()
+{
+    static const HANDLE job = []
+    {
+        const HANDLE created = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (created == nullptr ||
+            !SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof(limits)))
+            throw std::runtime_error("cannot make the job of the tools (error " +
+                                     std::to_string(GetLastError()) + ")");
+        return created;
+    }();
+    return job;
+}
+
 } // namespace
 
 std::string ToolFolder::command(const std::vector<std::string>& arguments, const std::string&, bool) const
@@ -135,16 +154,29 @@ RunningTool ToolFolder::start(const std::vector<std::string>& arguments, const s
     std::wstring line = wideText(command(arguments, prefix, false));
     std::wstring environment = environmentFor(prefix, path("tmp"));
     PROCESS_INFORMATION process{};
-    const BOOL created =
-        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                       environment.data(), wideText(root).c_str(), &startup, &process);
+    const BOOL created = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, environment.data(),
+                                        wideText(root).c_str(), &startup, &process);
     for (const HANDLE handle : {out, err, nothing})
         if (handle != INVALID_HANDLE_VALUE)
             CloseHandle(handle);
     if (!created)
         throw std::runtime_error("cannot start " + toolProgram() + " (error " +
                                  std::to_string(GetLastError()) + ")");
+    // Into the job before it runs a single instruction, so that nothing it starts escapes.
+    const bool inJob = AssignProcessToJobObject(toolJob(), process.hProcess) != FALSE;
+    const DWORD jobError = GetLastError();
+    if (!inJob)
+        TerminateProcess(process.hProcess, 1);
+    else
+        ResumeThread(process.hThread);
     CloseHandle(process.hThread);
+    if (!inJob)
+    {
+        CloseHandle(process.hProcess);
+        throw std::runtime_error("cannot put " + toolProgram() + " into the tools' job (error " +
+                                 std::to_string(jobError) + ")");
+    }
     return RunningTool(reinterpret_cast<std::intptr_t>(process.hProcess),
                        static_cast<long>(process.dwProcessId), root);
 }
