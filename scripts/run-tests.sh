@@ -23,12 +23,32 @@ step "Set-up" scripts/install-deps.sh
 cache_dir=${OMBRETTE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/lkh-ombrette}
 export CCACHE_DIR="$cache_dir/ccache"
 ccache --zero-stats >/dev/null 2>&1 || true
+# The Windows tree's libraries (scripts/build-mingw-deps.sh) are looked up, and cross-built when the
+# cache does not hold them yet, beside the Linux build: much of that is downloading and configure
+# scripts of one process each, which leave a core free.
+deps_pid=""
+if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
+    mkdir -p build-win
+    scripts/build-mingw-deps.sh "$cache_dir/mingw-deps" build-win/mingw-deps >build-win/mingw-deps.log 2>&1 &
+    deps_pid=$!
+fi
+windows_libraries() {
+    local status=0
+    wait "$deps_pid" || status=$?
+    if [ "$status" -ne 0 ]; then
+        tail -n 60 build-win/mingw-deps.log
+        echo "scripts/build-mingw-deps.sh failed ($status); its whole output is in build-win/mingw-deps.log" >&2
+        return 1
+    fi
+    tail -n 1 build-win/mingw-deps.log
+}
 step "Linux build" scripts/build.sh linux
 # Most Linux tests wait (on a core's display update, an editor's idle, a child's end) more than they
 # compute: twice as many at once as there are cores keeps the machine busy.
 step "Linux suite" xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$((jobs * 2))"
 
 if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
+    step "Windows libraries" windows_libraries
     step "Windows build" scripts/build.sh windows
     # Under Wine a test process now and then fails to start or hangs on a loaded machine: a failed
     # test runs once more, and passes only if that run passes (ctest names every repeated test).
