@@ -1,9 +1,10 @@
 # Every tree compiles through Debian's ccache when it is installed, into one cache outside the
 # trees (OMBRETTE_CACHE_DIR/ccache), so that a fresh clone of the same commit, in another folder,
 # compiles nothing it already has. The cache keys on the compiler (its path, size and date), every
-# flag and the preprocessed sources, so another compiler, other flags or other sources miss; paths
-# inside the source folder are hashed relative to it (base directory), and the working folder is
-# left out of the hash (it only names the folder in the debug information of an object compiled
+# flag, and the content of the source and of every header it includes (depend mode, which reads
+# the compiler's own dependency list instead of preprocessing twice), so another compiler, other
+# flags or other sources miss; paths inside the source folder are hashed relative to it (base
+# directory), and the working folder is left out of the hash (it only names the folder in the debug information of an object compiled
 # in another clone). OMBRETTE_CCACHE=OFF compiles without it.
 option(OMBRETTE_CCACHE "Compile through ccache when it is installed" ON)
 

@@ -31,6 +31,9 @@ if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
     mkdir -p build-win
     scripts/build-mingw-deps.sh "$cache_dir/mingw-deps" build-win/mingw-deps >build-win/mingw-deps.log 2>&1 &
     deps_pid=$!
+    # A step that fails ends the run: the libraries' build ends with it (its scratch folder is
+    # cleared by the next one, under the cache's lock).
+    trap 'kill "$deps_pid" 2>/dev/null || true' EXIT
 fi
 windows_libraries() {
     local status=0
