@@ -4,8 +4,8 @@
 # flag, and the content of the source and of every header it includes (depend mode, which reads
 # the compiler's own dependency list instead of preprocessing twice), so another compiler, other
 # flags or other sources miss; paths inside the source folder are hashed relative to it (base
-# directory), and the working folder is left out of the hash (it only names the folder in the debug information of an object compiled
-# in another clone). OMBRETTE_CCACHE=OFF compiles without it.
+# directory), and the working folder is left out of the hash (it only names the folder in the
+# debug information of an object compiled in another clone). OMBRETTE_CCACHE=OFF compiles without it.
 option(OMBRETTE_CCACHE "Compile through ccache when it is installed" ON)
 
 # Where the tool's caches live: ccache's objects and the cross-built MinGW libraries.
