@@ -41,16 +41,12 @@ BOOL CALLBACK findStaticText(HWND child, LPARAM found)
     return TRUE;
 }
 
-BOOL CALLBACK dismissMessageBox(HWND window, LPARAM)
+void dismissMessageBox(HWND window)
 {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process != GetCurrentProcessId() || !IsWindowVisible(window))
-        return TRUE;
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof(className));
-    if (lstrcmpA(className, "#32770") != 0)
-        return TRUE;
+        return;
 
     MessageBoxRecord record;
     char caption[256] = {};
@@ -65,7 +61,16 @@ BOOL CALLBACK dismissMessageBox(HWND window, LPARAM)
         watcher().boxes.push_back(record);
     }
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return TRUE;
+}
+
+// Only the desktop's dialog windows are looked at (message boxes are of the dialog class): walking
+// every window of the session would cost a call to the window server per window, many times a
+// second, in every program that links this.
+void dismissMessageBoxes()
+{
+    HWND window = nullptr;
+    while ((window = FindWindowExA(nullptr, window, "#32770", nullptr)) != nullptr)
+        dismissMessageBox(window);
 }
 
 void startWatcher()
@@ -75,13 +80,13 @@ void startWatcher()
         return;
     // The first look on this thread: it sets up the window system's driver here, before any
     // module's start-up code runs under the loader's lock and could wait for the watcher doing so.
-    EnumWindows(dismissMessageBox, 0);
+    dismissMessageBoxes();
     std::thread(
         []
         {
             for (;;)
             {
-                EnumWindows(dismissMessageBox, 0);
+                dismissMessageBoxes();
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         })
