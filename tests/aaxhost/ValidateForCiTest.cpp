@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -256,8 +257,10 @@ TEST(ValidateLoadTest, ACoreThePlugInCannotUseFailsWithEntryNotChosen)
     }
 }
 
-// One run over a core that crashes in processReplacing and hangs in effSetChunk, reported three
-// ways: the JUnit file as CI servers read it (parsed here), the JSON totals, and a log per check.
+// One run over a core that crashes in processReplacing and hangs in effSetChunk: those checks fail
+// and the others keep their own verdicts, reported three ways: the JUnit file as CI servers read it
+// (parsed here), the JSON, and a log per check. The time limit leaves the display-update check,
+// which waits 3 s for an announcement this core never makes, a margin on a busy machine.
 // The core's file name holds XML's special characters, which the report must escape, and a control
 // character, which XML cannot hold even escaped (on Linux: a Windows name holds only & and ').
 TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
@@ -266,7 +269,7 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
     const std::string fileName = windowsTool() ? "a&b'c.dll" : "a<b>&\"c'\x01.so";
     const std::string core = folder.path(fileName);
     fs::copy_file(faultyCore(), core);
-    const auto result = folder.run({"validate", "--core", core, "--timeout", "5", "--json", "--junit",
+    const auto result = folder.run({"validate", "--core", core, "--timeout", "10", "--json", "--junit",
                                     folder.path("report.xml"), "--output-dir", folder.path("logs")},
                                    "env -u DISPLAY");
     EXPECT_EQ(result.exitCode, 1) << result.err;
@@ -275,6 +278,27 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
     ASSERT_TRUE(report.is_object()) << result.out;
     EXPECT_EQ(report["totals"],
               nlohmann::json({{"checks", 14}, {"passed", 6}, {"warned", 1}, {"failed", 5}, {"skipped", 2}}));
+    std::map<std::string, std::string> results;
+    for (const auto& check : report["checks"])
+        results[check["name"].get<std::string>()] = check["result"].get<std::string>();
+    const std::map<std::string, std::string> expected{
+        {"entry", "PASS"},
+        {"counts", "PASS"},
+        {"scan", "PASS"},
+        {"texts", "PASS"},
+        {"render", "FAIL"},
+        {"bypass", "PASS"},
+        {"state", "FAIL"},
+        {"lifecycle", "FAIL"},
+        {"editor", "SKIP"},
+        // It never announces a display update, crashes in processReplacing and hangs in effSetChunk.
+        {"contract-display-update", "WARN"},
+        {"contract-texts", "PASS"},
+        {"contract-processing", "FAIL"},
+        {"contract-state", "FAIL"},
+        {"contract-editor-size", "SKIP"},
+    };
+    EXPECT_EQ(results, expected) << result.out;
     EXPECT_EQ(report["coreIdentity"]["file"], core);
     EXPECT_TRUE(report["coreIdentity"]["uniqueID"].is_number());
     EXPECT_EQ(report["toolVersion"], "1.0.0");
@@ -316,7 +340,7 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
         }
         if (name == "state")
         {
-            EXPECT_NE(attribute(failures[0], "message").find("hung: no answer within 5 s"),
+            EXPECT_NE(attribute(failures[0], "message").find("hung: no answer within 10 s"),
                       std::string::npos);
         }
         // Each check's log, also for those that passed.

@@ -40,46 +40,6 @@ TEST(Validate, TheDemoCorePassesEveryCheck)
     EXPECT_TRUE(folder.leftovers().empty()) << "every staged bundle removed";
 }
 
-TEST(Validate, ACoreThatCrashesOrHangsFailsThoseChecksOnly)
-{
-    ToolFolder folder;
-    const auto result = folder.run({"validate", "--core", faultyCore(), "--timeout", "5", "--json"});
-    EXPECT_EQ(result.exitCode, 1) << "a failed check fails the command";
-    const auto results = resultsOf(result);
-    const std::map<std::string, std::string> expected{
-        {"entry", "PASS"},
-        {"counts", "PASS"},
-        {"scan", "PASS"},
-        {"texts", "PASS"},
-        {"render", "FAIL"},
-        {"bypass", "PASS"},
-        {"state", "FAIL"},
-        {"lifecycle", "FAIL"},
-        {"editor", "SKIP"},
-        // It never announces a display update, crashes in processReplacing and hangs in effSetChunk.
-        {"contract-display-update", "WARN"},
-        {"contract-texts", "PASS"},
-        {"contract-processing", "FAIL"},
-        {"contract-state", "FAIL"},
-        {"contract-editor-size", "SKIP"},
-    };
-    EXPECT_EQ(results, expected) << result.out;
-    const auto report = nlohmann::json::parse(result.out, nullptr, false);
-    ASSERT_FALSE(report.is_discarded());
-    for (const auto& check : report["checks"])
-    {
-        const std::string detail = check["detail"];
-        if (check["name"] == "render")
-        {
-            EXPECT_NE(detail.find(wildWriteCrash()), std::string::npos) << detail;
-        }
-        if (check["name"] == "state")
-        {
-            EXPECT_NE(detail.find("hung: no answer within 5 s"), std::string::npos) << detail;
-        }
-    }
-}
-
 TEST(Validate, TableAndExitCodeForAThirdPartyCore)
 {
     const std::string mverb = "/usr/lib/vst/MVerb-vst.so";
