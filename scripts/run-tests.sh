@@ -69,7 +69,7 @@ windows_lane_end() {
     # Its steps' times, and the suite's summary.
     grep -E '^== |tests passed|tests failed|Total Test time' "$lane_log"
     # Tests that passed only on their second run.
-    grep -E 'Test +#[0-9]+: .*(Failed|Timeout|Exception)' "$lane_log" || true
+    grep -E '\*\*\*(Failed|Timeout|Exception)' "$lane_log" || true
     echo "(the lane ran $((SECONDS - lane_started)) s beside the steps above)"
 }
 step "Linux build" scripts/build.sh linux
