@@ -28,17 +28,16 @@ ccache --zero-stats >/dev/null 2>&1 || true
 # on one process (configure scripts, Wine's single server), so the Linux build, the Linux suite and
 # the sanitizer trees' builds fill the cores it leaves free. Its output goes to a log and is shown
 # when the lane is waited for, before the sanitizer suites, which then have the machine alone.
-windows_lane() {
-    local started
-    started=$SECONDS
-    echo "== Windows libraries"
+windows_libraries() {
     if ! scripts/build-mingw-deps.sh "$cache_dir/mingw-deps" build-win/mingw-deps >build-win/mingw-deps.log 2>&1; then
         tail -n 60 build-win/mingw-deps.log
         echo "scripts/build-mingw-deps.sh failed; its whole output is in build-win/mingw-deps.log" >&2
         return 1
     fi
     tail -n 1 build-win/mingw-deps.log
-    echo "== Windows libraries: $((SECONDS - started)) s"
+}
+windows_lane() {
+    step "Windows libraries" windows_libraries
     step "Windows build" scripts/build.sh windows
     # Under Wine a test process now and then fails to start or hangs: a failed test runs once
     # more, and passes only if that run passes (ctest names every repeated test).
@@ -53,7 +52,7 @@ if [ "${OMBRETTE_SKIP_WINDOWS:-0}" != 1 ]; then
     echo "== Windows lane: libraries, build and suite beside the next steps (output in $lane_log)"
     # A process group of its own, so that a step that fails here ends the whole lane with the run.
     export cache_dir jobs
-    setsid bash -c "set -euo pipefail; $(declare -f step windows_lane); windows_lane" >"$lane_log" 2>&1 &
+    setsid bash -c "set -euo pipefail; $(declare -f step windows_libraries windows_lane); windows_lane" >"$lane_log" 2>&1 &
     lane_pid=$!
     trap 'kill -- -"$lane_pid" 2>/dev/null || true' EXIT
 fi
