@@ -77,16 +77,15 @@ step "Linux build" scripts/build.sh linux
 step "Linux suite" xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j"$((jobs * 2))"
 # The whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under
 # ThreadSanitizer, and the fuzzers, built in the same AddressSanitizer tree. The fuzzers run for a
-# set time each whatever else runs, so they take their turn beside the Windows suite, and so does
-# the AddressSanitizer suite; the ThreadSanitizer suite, whose threads run many times slower and
-# whose tests wait on time limits, runs once the Windows lane has ended.
+# set time each whatever else runs, so they take their turn beside the Windows suite; the sanitizer
+# suites, whose tests wait on time limits, run once the Windows lane has ended.
 step "AddressSanitizer build" scripts/run-sanitizers.sh asan build
 step "ThreadSanitizer build" scripts/run-sanitizers.sh tsan build
 step "Fuzzers" scripts/run-fuzzers.sh 30
-step "AddressSanitizer suite" scripts/run-sanitizers.sh asan test
 if [ -n "$lane_pid" ]; then
     step "Windows lane" windows_lane_end
 fi
+step "AddressSanitizer suite" scripts/run-sanitizers.sh asan test
 step "ThreadSanitizer suite" scripts/run-sanitizers.sh tsan test
 echo "== Compiler cache ($CCACHE_DIR):"
 ccache --show-stats 2>/dev/null | sed -n '1,/Local storage/p' | sed '$d' || true
