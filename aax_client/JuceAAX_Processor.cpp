@@ -12,6 +12,7 @@
 #include "processor/JuceBridge.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,6 +52,12 @@ const char* masterBypassNameOfLength(int32_t maxLength)
     return "MByp";
 }
 
+// A core's value as the host may hold it: normalised and finite (a NaN becomes 0).
+float hostValue(float coreValue)
+{
+    return std::isnan(coreValue) ? 0.0f : std::clamp(coreValue, 0.0f, 1.0f);
+}
+
 void setText(AAX_IString* target, const juce::String& text)
 {
     if (target != nullptr)
@@ -73,8 +80,8 @@ JuceAAX_Processor::JuceAAX_Processor()
     processor = std::make_unique<CorvelAudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     processor->setPlayHead(this);
-    // The core's reports reach this object's parameters only from the end of EffectInit to the
-    // start of Uninitialize or destruction; a core's thread may report already.
+    // The core's reports reach this object's parameters from EffectInit to the start of
+    // Uninitialize or destruction; a core's thread may report already.
     processor->stopCoreReports();
     processor->addListener(this);
     stateChunkIndex = 1; // the base's controls-state chunk has index 0
@@ -105,6 +112,11 @@ bool JuceAAX_Processor::coreIndexOf(AAX_CParamID parameterID, int& index) const
 
 AAX_Result JuceAAX_Processor::EffectInit()
 {
+    // While the parameters are being built, the reports the core makes from inside the calls this
+    // thread makes (a scan that moves a linked parameter, say) reach the host for each parameter
+    // already added; the core's other threads wait until the list is complete, since nothing
+    // guards it while it grows.
+    processor->startCoreReportsOnThisThread();
     if (AAX_IController* controller = Controller())
         controller->GetSampleRate(&hostSampleRate);
     prepareProcessor();
@@ -251,7 +263,9 @@ AAX_Result JuceAAX_Processor::GetParameterNormalizedValue(AAX_CParamID parameter
         return AAX_CEffectParameters::GetParameterNormalizedValue(parameterID, value);
     int index = 0;
     if (value != nullptr)
-        *value = coreIndexOf(parameterID, index) ? static_cast<double>(processor->getParameter(index)) : 0.0;
+        *value = coreIndexOf(parameterID, index)
+                     ? static_cast<double>(hostValue(processor->getParameter(index)))
+                     : 0.0;
     return AAX_SUCCESS;
 }
 
@@ -274,7 +288,7 @@ AAX_Result JuceAAX_Processor::SetParameterNormalizedRelative(AAX_CParamID parame
     int index = 0;
     if (!coreIndexOf(parameterID, index))
         return AAX_SUCCESS;
-    const float sum = processor->getParameter(index) + static_cast<float>(delta);
+    const float sum = hostValue(processor->getParameter(index)) + static_cast<float>(delta);
     processor->setParameter(index, std::clamp(sum, 0.0f, 1.0f));
     if (AAX_IParameter* parameter = ParameterManager().GetParameterByID(parameterID))
         parameter->SetValueWithFloat(sum); // a continuous parameter's taper clamps; a two-state one refuses
@@ -294,7 +308,8 @@ AAX_Result JuceAAX_Processor::UpdateParameterNormalizedValue(AAX_CParamID parame
 
 void JuceAAX_Processor::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value)
 {
-    SetParameterNormalizedValue(parameterIdFromIndex(index).c_str(), static_cast<double>(value));
+    // A resync passes on whatever the core answers; the host's parameters hold normalised values.
+    SetParameterNormalizedValue(parameterIdFromIndex(index).c_str(), static_cast<double>(hostValue(value)));
 }
 
 void JuceAAX_Processor::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&)

@@ -1,5 +1,7 @@
 #include "CoreLoader.h"
 
+#include "BoundRecords.h"
+#include "CoreCall.h"
 #include "CorePathRule.h"
 #include "HostCallback.h"
 #include "VstOpcodes.h"
@@ -102,12 +104,17 @@ bool loadCore(CoreBinding& binding, void* owner)
         entry = platform::procAddress<VstPluginEntry>(binding.coreModule, "Main");
     binding.coreEntry = entry;
 
-    AEffect* effect = entry != nullptr ? entry(&hostCallback) : nullptr;
-    if (effect != nullptr && readCoreShape(*effect, binding.counts) != CoreShapeFault::none)
+    // An entry that throws returns no record.
+    AEffect* effect = entry != nullptr
+                          ? callCore(static_cast<AEffect*>(nullptr), [&] { return entry(&hostCallback); })
+                          : nullptr;
+    if (effect != nullptr && readCoreShape(*effect, binding.counts) == CoreShapeFault::none)
+        binding.boundSlot = addBoundRecord(effect, owner);
+    if (effect != nullptr && binding.boundSlot < 0)
     {
         // The record is the core's: a core that can still be told to close frees it.
         if (effect->dispatcher != nullptr)
-            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+            callCore([&] { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f); });
         effect = nullptr;
     }
 
@@ -126,9 +133,10 @@ bool loadCore(CoreBinding& binding, void* owner)
 void unloadCore(CoreBinding& binding)
 {
     if (AEffect* effect = binding.coreEffect.exchange(nullptr))
-    {
-        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-    }
+        callCore([&] { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f); });
+    // After effClose: the core may still call the host from inside it, as the instance it was.
+    removeBoundRecord(binding.boundSlot);
+    binding.boundSlot = -1;
     if (binding.coreModule != nullptr)
     {
         FreeLibrary(binding.coreModule);

@@ -20,6 +20,8 @@ struct CoreBinding
     std::atomic<AEffect*> coreEffect{nullptr};
     // The record's counts as they stood at binding: what the processor sizes its tables by.
     CoreCounts counts;
+    // Where the host callback finds the record's processor (BoundRecords.h).
+    int boundSlot = -1;
 };
 
 // Loads the core beside (or under the plug-ins folder of) the module that holds this code, calls

@@ -28,6 +28,7 @@ CoreShapeFault readCoreShape(const AEffect& effect, CoreCounts& counts)
     counts.inputs = std::max(0, effect.numInputs);
     counts.outputs = std::max(0, effect.numOutputs);
     counts.initialDelay = std::max(0, effect.initialDelay);
+    counts.flags = effect.flags;
     return CoreShapeFault::none;
 }
 

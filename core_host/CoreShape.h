@@ -17,7 +17,7 @@ constexpr VstInt32 kMaxCoreParameters = 16384;
 constexpr VstInt32 kMaxCorePrograms = 1 << 20;
 constexpr VstInt32 kMaxCoreChannels = 1024;
 
-// The counts of a bound core as they stood at binding; a negative count reads as 0.
+// The counts and flags of a bound core as they stood at binding; a negative count reads as 0.
 struct CoreCounts
 {
     int parameters = 0;
@@ -25,6 +25,7 @@ struct CoreCounts
     int inputs = 0;
     int outputs = 0;
     int initialDelay = 0;
+    VstInt32 flags = 0; // effFlags...: which form the state blob takes, for the instance's life
 };
 
 enum class CoreShapeFault

@@ -1,5 +1,6 @@
 #include "HostCallback.h"
 
+#include "BoundRecords.h"
 #include "CanDoTable.h"
 #include "HostIdentity.h"
 #include "VstOpcodes.h"
@@ -13,11 +14,9 @@ namespace corehost
 VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/, void* ptr,
                        float opt)
 {
-    // A core thread started inside the entry may call while the binding writes resvd1.
-    auto* processor =
-        effect != nullptr
-            ? reinterpret_cast<CorvelAudioProcessor*>(__atomic_load_n(&effect->resvd1, __ATOMIC_ACQUIRE))
-            : nullptr;
+    // The record's processor once binding is done; resvd1 may hold anything until then (a core
+    // calling from inside its entry, or from a thread it started there), so it is not read.
+    auto* processor = static_cast<CorvelAudioProcessor*>(ownerOfRecord(effect));
 
     switch (opcode)
     {

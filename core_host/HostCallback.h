@@ -6,8 +6,8 @@
 namespace corehost
 {
 
-// Finds the owning processor through resvd1 of the calling record; calls without one (a null
-// record, or resvd1 still 0 while the core's entry runs) get the fixed answers.
+// Finds the owning processor of the calling record among the bound records; calls without one (a
+// null record, or a record not bound yet while the core's entry runs) get the fixed answers.
 VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                        float opt);
 

@@ -15,7 +15,8 @@ CoreReportGate::Pass::Pass(CoreReportGate& owner) noexcept : gate(owner), outer(
     // Counted before the flag is read, so that close() either sees this pass or it sees the gate
     // closed (both are sequentially consistent).
     gate.inside.fetch_add(1);
-    admitted = gate.openFlag.load();
+    const int mode = gate.mode.load();
+    admitted = mode == openToAll || (mode == openToOwner && gate.owner.load() == std::this_thread::get_id());
     if (!admitted)
     {
         gate.inside.fetch_sub(1);
@@ -34,12 +35,18 @@ CoreReportGate::Pass::~Pass()
 
 void CoreReportGate::open() noexcept
 {
-    openFlag.store(true);
+    mode.store(openToAll);
+}
+
+void CoreReportGate::openToThisThread() noexcept
+{
+    owner.store(std::this_thread::get_id());
+    mode.store(openToOwner);
 }
 
 void CoreReportGate::close() noexcept
 {
-    openFlag.store(false);
+    mode.store(closed);
     const int own = passesHeldHere();
     while (inside.load() > own)
         std::this_thread::yield();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <thread>
 
 class CoreReportGate
 {
@@ -29,14 +30,24 @@ public:
     };
 
     void open() noexcept;
+    // Admits the reports made on this thread only; others are turned away as by a closed gate.
+    // For the time the owner of the listeners builds what they reach, on this thread.
+    void openToThisThread() noexcept;
     // Turns new reports away and waits for the reports other threads are making to end; reports
     // this thread is making (closing from inside one) are not waited for.
     void close() noexcept;
-    bool isOpen() const noexcept { return openFlag.load(); }
+    bool isOpen() const noexcept { return mode.load() == openToAll; }
 
 private:
     int passesHeldHere() const noexcept;
 
-    std::atomic<bool> openFlag{false};
+    enum Mode : int
+    {
+        closed,
+        openToAll,
+        openToOwner,
+    };
+    std::atomic<int> mode{closed};
+    std::atomic<std::thread::id> owner{};
     std::atomic<int> inside{0};
 };

@@ -1,10 +1,10 @@
 #include "CorvelAudioProcessor.h"
 
 #include "CorvelAudioProcessorEditor.h"
+#include "ValuesInHand.h"
+#include "core_host/CoreCall.h"
 #include "core_host/VstOpcodes.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -90,17 +90,20 @@ VstIntPtr CorvelAudioProcessor::dispatch(VstInt32 opcode, VstInt32 index, VstInt
                                          float opt)
 {
     AEffect* effect = core.coreEffect;
-    return effect != nullptr ? effect->dispatcher(effect, opcode, index, value, ptr, opt) : 0;
+    if (effect == nullptr)
+        return 0;
+    return corehost::callCore(VstIntPtr{0},
+                              [&] { return effect->dispatcher(effect, opcode, index, value, ptr, opt); });
 }
 
 float CorvelAudioProcessor::readCoreValue(int index)
 {
+    // The core's float as it answers it: a scan gives it back exactly, and the state blob keeps
+    // it. The AAX client makes it a normalised value where it reaches the host.
     AEffect* effect = core.coreEffect;
     if (effect == nullptr)
         return 0.0f;
-    // A NaN or infinite answer must not reach the host's parameters or a saved state.
-    const float value = effect->getParameter(effect, index);
-    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+    return corehost::callCore(0.0f, [&] { return effect->getParameter(effect, index); });
 }
 
 bool CorvelAudioProcessor::isCoreIndex(int index) const noexcept
@@ -259,69 +262,77 @@ void CorvelAudioProcessor::setParameter(int index, float value)
 namespace
 {
 
-// The values this thread is carrying between the host and cores at this moment, innermost first:
-// a value being handed to a core, or a core's report being passed on. Many cores report a value
-// they are given straight back with audioMasterAutomate, and linked parameters (a left/right
-// pair, say) report each other; every report still reaches the listeners, but
-// - a parameter being handed to its core is not handed again, so every cycle of reports ends;
-// - a reported value reaches the core once, and whatever the listeners send back while the report
-//   is passed on is its echo, which stays with them.
-struct ValueInHand
-{
-    const void* processor;
-    int index;
-    bool reported;   // a report being passed on, not a value being handed over
-    bool handedOver; // for a report: its value went to the core already
-    ValueInHand* outer;
-};
-thread_local ValueInHand* valuesInHand = nullptr;
-
-// A chain of reports through distinct parameters ends here too, long before the stack would.
-constexpr int kMaxValuesInHand = 64;
-
-// Pushes a frame for as long as it lives.
-class HeldValue
-{
-public:
-    HeldValue(const void* processor, int index, bool reported)
-        : frame{processor, index, reported, false, valuesInHand}
-    {
-        valuesInHand = &frame;
-    }
-    ~HeldValue() { valuesInHand = frame.outer; }
-    HeldValue(const HeldValue&) = delete;
-    HeldValue& operator=(const HeldValue&) = delete;
-
-private:
-    ValueInHand frame;
-};
+// A chain of reports through distinct parameters (setting one makes the core report the next) is
+// followed this many links deep on one thread, far within any thread's stack; a longer one ends
+// there, and the host is told the value the core holds at the link where it ended.
+constexpr int kMaxLinksInHand = 32;
+// Each report reaches the core up to three times (with the listeners' notification, as the effect
+// asks the host to apply it, as the host applies it), so a chain of linked parameters sets off
+// three times as many hand-overs at each link. Past this many on one thread, for one change from
+// the host or the core, a report's value that the core has already been handed is not handed again.
+constexpr int kHandOverBudget = 1024;
 
 } // namespace
 
 void CorvelAudioProcessor::handToCore(int index, float value)
 {
-    int depth = 0;
-    ValueInHand* report = nullptr; // the innermost report of this parameter not handed over yet
-    for (ValueInHand* held = valuesInHand; held != nullptr; held = held->outer, ++depth)
+    bool reconcile = false;
     {
-        if (held->processor != this || held->index != index)
-            continue;
-        if (!held->reported)
+        int links = 0;
+        ValueInHand* report = nullptr; // the innermost report of this parameter
+        for (ValueInHand* held = innermostValueInHand(); held != nullptr; held = held->outer)
+        {
+            const bool same = held->owner == this && held->index == index;
+            if (held->kind == ValueInHand::Kind::handed)
+            {
+                if (same)
+                {
+                    // Already inside the core's setParameter for it (reports of it end before
+                    // this; a listener of another kind may still hand it on).
+                    if (!(value == held->value))
+                        held->reconcile = true;
+                    return;
+                }
+                ++links;
+            }
+            else if (same)
+            {
+                if (held->kind == ValueInHand::Kind::told)
+                    return; // the core holds this value already
+                if (report == nullptr)
+                    report = held;
+            }
+        }
+        AEffect* effect = core.coreEffect;
+        if (effect == nullptr)
             return;
-        if (report == nullptr)
-            report = held;
-    }
-    if (report != nullptr)
-    {
-        if (report->handedOver)
+        if (links >= kMaxLinksInHand)
+        {
+            if (report != nullptr)
+                report->reconcile = true;
             return;
-        report->handedOver = true;
+        }
+        const bool echo = report != nullptr && value == report->value;
+        if (countHandOver() > kHandOverBudget && echo && report->handedOver)
+            return;
+        if (echo)
+            report->handedOver = true;
+        const HeldValue held(this, index, value, ValueInHand::Kind::handed);
+        corehost::callCore([&] { effect->setParameter(effect, index, value); });
+        reconcile = held.needsReconcile();
     }
-    AEffect* effect = core.coreEffect;
-    if (depth >= kMaxValuesInHand || effect == nullptr)
+    if (reconcile)
+        tellHostCoreValue(index);
+}
+
+void CorvelAudioProcessor::tellHostCoreValue(int index)
+{
+    const CoreReportGate::Pass pass(coreReports);
+    if (!pass || !isCoreIndex(index))
         return;
-    const HeldValue held(this, index, false);
-    effect->setParameter(effect, index, value);
+    const float value = getCoreParameter(index);
+    const HeldValue told(this, index, value, ValueInHand::Kind::told);
+    setParameterNotifyingHost(index, value);
 }
 
 bool CorvelAudioProcessor::isParameterAutomatable(int index) const
@@ -330,7 +341,7 @@ bool CorvelAudioProcessor::isParameterAutomatable(int index) const
         return false;
     char text[kTextBufferSize] = {};
     AEffect* effect = core.coreEffect;
-    effect->dispatcher(effect, effGetParamName, index, 0, text, 0.0f);
+    corehost::callCore([&] { effect->dispatcher(effect, effGetParamName, index, 0, text, 0.0f); });
     return text[0] != '\0' && text[0] != '-' && text[0] != '~';
 }
 
@@ -450,8 +461,26 @@ void CorvelAudioProcessor::parameterChangedByCore(int index, float value)
     const CoreReportGate::Pass pass(coreReports);
     if (!pass || !isCoreIndex(index))
         return;
-    const HeldValue held(this, index, true);
-    setParameterNotifyingHost(index, value);
+    // A report from inside the core's own setParameter for this parameter (an echo, or a ring of
+    // linked parameters come back) is a cycle: passed on, it would come back again without end,
+    // through the listeners at once or through a host that applies it later. It ends here; a value
+    // other than the one being handed over is settled once that call returns.
+    for (ValueInHand* held = innermostValueInHand(); held != nullptr; held = held->outer)
+        if (held->kind == ValueInHand::Kind::handed && held->owner == this && held->index == index)
+        {
+            if (!(value == held->value))
+                held->reconcile = true;
+            return;
+        }
+    bool reconcile = false;
+    {
+        const HeldValue held(this, index, value, ValueInHand::Kind::reported);
+        setParameterNotifyingHost(index, value);
+        reconcile = held.needsReconcile();
+    }
+    // The value stopped short of the core (the chain was too deep): the host takes the core's.
+    if (reconcile)
+        tellHostCoreValue(index);
 }
 
 void CorvelAudioProcessor::gestureBeganByCore(int index)

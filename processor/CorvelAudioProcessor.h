@@ -91,6 +91,8 @@ public:
     // whoever attaches or detaches a listener, or deletes what a listener reaches, stops them first.
     void stopCoreReports() noexcept { coreReports.close(); }
     void startCoreReports() noexcept { coreReports.open(); }
+    // Reports made on this thread only: from inside the calls it makes to the core meanwhile.
+    void startCoreReportsOnThisThread() noexcept { coreReports.openToThisThread(); }
 
     void timerCallback() override;
 
@@ -118,12 +120,16 @@ public:
 private:
     bool hasCore() const noexcept { return core.coreEffect != nullptr; }
     bool isCoreIndex(int index) const noexcept;
-    // The core's getParameter, made a finite normalised value.
+    // The core's getParameter, as it answers.
     float readCoreValue(int index);
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f);
-    // The core's setParameter, unless this thread is inside that very call for the same index.
+    // The core's setParameter, unless this thread is inside that very call for the same index (a
+    // cycle) or too deep in a chain of linked parameters.
     void handToCore(int index, float value);
+    // Tells the listeners the value the core holds, without handing it back: where a cycle or a
+    // chain ended, host and core then agree.
+    void tellHostCoreValue(int index);
     void allocateEventBlock();
     void refreshTimeInfo();
     void writeParameterDump(juce::MemoryOutputStream& out, int currentProgramNumber);

@@ -1,6 +1,7 @@
 #include "JuceAAX_GUI.h"
 
 #include "aax_client/JuceAAX_Processor.h"
+#include "core_host/CoreCall.h"
 #include "core_host/VstOpcodes.h"
 
 #include <algorithm>
@@ -33,7 +34,9 @@ JuceAAX_Processor* JuceAAX_GUI::effectObject() const
 
 VstIntPtr JuceAAX_GUI::dispatch(VstInt32 opcode, void* ptr) const
 {
-    return coreEffect->dispatcher(coreEffect, opcode, 0, 0, ptr, 0.0f);
+    AEffect* effect = coreEffect;
+    return corehost::callCore(VstIntPtr{0},
+                              [&] { return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f); });
 }
 
 void JuceAAX_GUI::holdEffect(JuceAAX_Processor* effect)
@@ -103,10 +106,12 @@ AAX_Result JuceAAX_GUI::TimerWakeup()
         coreEffect = processor.getCoreEffect();
         if (processor.takeResizeRequest())
         {
-            // A core that then publishes no rectangle keeps the view at its size.
+            // The core is asked for its rectangle also while no container is attached (the
+            // request is consumed then); one that publishes none keeps the view at its size.
             AAX_Point size{0.0f, 0.0f};
+            const bool sized = GetViewSize(&size) == AAX_SUCCESS;
             AAX_IViewContainer* container = GetViewContainer();
-            if (container != nullptr && GetViewSize(&size) == AAX_SUCCESS)
+            if (sized && container != nullptr)
                 container->SetViewSize(size);
             return AAX_SUCCESS;
         }

@@ -1,6 +1,7 @@
 // One audio block through the core: output clearing, MIDI to VstEvents, transport, processReplacing.
 #include "CorvelAudioProcessor.h"
 
+#include "core_host/CoreCall.h"
 #include "core_host/VstOpcodes.h"
 
 #include <cstring>
@@ -45,8 +46,11 @@ void CorvelAudioProcessor::processBlock(juce::AudioSampleBuffer& buffer, juce::M
     corePointers.bind(buffer.getWritePointer(0), buffer.getWritePointer(second), numInputs >= 2,
                       numOutputs >= 2, numSamples);
 
+    // A block the core throws out of keeps whatever it wrote.
     if (AEffect* effect = core.coreEffect)
-        effect->processReplacing(effect, corePointers.inputs(), corePointers.outputs(), numSamples);
+        corehost::callCore(
+            [&]
+            { effect->processReplacing(effect, corePointers.inputs(), corePointers.outputs(), numSamples); });
 }
 
 VstTimeInfo* CorvelAudioProcessor::getTimeInfo()

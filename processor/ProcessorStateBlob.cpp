@@ -63,7 +63,7 @@ void CorvelAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         return;
     }
 
-    const bool chunkForm = (core.coreEffect.load()->flags & effFlagsProgramChunks) != 0;
+    const bool chunkForm = (core.counts.flags & effFlagsProgramChunks) != 0;
     if (chunkForm)
     {
         void* chunk = nullptr;
@@ -137,7 +137,7 @@ void CorvelAudioProcessor::setStateInformation(const void* data, int sizeInBytes
         return;
     }
 
-    if (marker == chunkFormMarker && (core.coreEffect.load()->flags & effFlagsProgramChunks) != 0)
+    if (marker == chunkFormMarker && (core.counts.flags & effFlagsProgramChunks) != 0)
     {
         // The bank chunk is the core's whole state, its current program included. Selecting a
         // program after it would make many cores reload that program over the state just restored
@@ -151,8 +151,10 @@ void CorvelAudioProcessor::setStateInformation(const void* data, int sizeInBytes
 
     // A damaged or foreign blob may name any program: only one the core has is selected.
     const juce::int32 storedProgram = readBigEndianInt(bytes + sizeInBytes - 4);
-    // Otherwise the core goes back to the program it had before the dump was loaded.
-    const bool programExists = storedProgram >= 0 && storedProgram < core.counts.programs;
+    // Otherwise the core goes back to the program it had before the dump was loaded. Program 0 is
+    // the one a core without programs stands on.
+    const bool programExists =
+        storedProgram >= 0 && (storedProgram < core.counts.programs || storedProgram == 0);
     const int program = programExists ? storedProgram : static_cast<int>(dispatch(effGetProgram));
     loadParameterDump(bytes, sizeInBytes);
     stateLoading.store(false, std::memory_order_relaxed);

@@ -62,3 +62,16 @@ TEST(CoreReportGate, ClosingFromInsideAReportOfTheSameThreadReturns)
     gate.open();
     EXPECT_TRUE(CoreReportGate::Pass(gate));
 }
+
+TEST(CoreReportGate, OpenToOneThreadAdmitsItsReportsAlone)
+{
+    CoreReportGate gate;
+    gate.openToThisThread();
+    EXPECT_TRUE(CoreReportGate::Pass(gate));
+    bool admittedElsewhere = true;
+    std::thread([&] { admittedElsewhere = static_cast<bool>(CoreReportGate::Pass(gate)); }).join();
+    EXPECT_FALSE(admittedElsewhere);
+    gate.open();
+    std::thread([&] { admittedElsewhere = static_cast<bool>(CoreReportGate::Pass(gate)); }).join();
+    EXPECT_TRUE(admittedElsewhere);
+}

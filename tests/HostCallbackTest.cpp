@@ -58,13 +58,19 @@ const NoProcessorRow kNoProcessorRows[] = {
 
 TEST(HostCallback, AnswersWithoutAProcessor)
 {
+    // A record not bound: resvd1 still 0, or whatever a core that never set it left there (the
+    // callback must not take that for a processor).
     AEffect unbound{};
-    for (AEffect* effect : {static_cast<AEffect*>(nullptr), &unbound})
+    AEffect garbage{};
+    garbage.resvd1 = static_cast<VstIntPtr>(0x5A5A5A5A5A5A5A5Aull);
+    for (AEffect* effect : {static_cast<AEffect*>(nullptr), &unbound, &garbage})
     {
         for (const auto& row : kNoProcessorRows)
         {
             SCOPED_TRACE("opcode " + std::to_string(row.opcode) + " index " + std::to_string(row.index) +
-                         (effect ? " (resvd1 0)" : " (null record)"));
+                         (effect == nullptr    ? " (null record)"
+                          : effect == &unbound ? " (resvd1 0)"
+                                               : " (resvd1 garbage)"));
             EXPECT_EQ(hostCallback(effect, row.opcode, row.index, 0, nullptr, 0.5f), row.expected);
         }
     }
@@ -226,34 +232,41 @@ TEST_F(HostCallbackWithProcessor, SizeWindowAndUpdateDisplayOnceReady)
 TEST_F(HostCallbackWithProcessor, CallsDuringConstructionChangeNothing)
 {
     // The core asks for a resize and a display update from inside effMainsChanged and reads the
-    // host's answers from inside its entry, before the processor is known.
-    std::vector<VstIntPtr> entryAnswers;
-    core.log.entryHook = [&](AEffect* effect, audioMasterCallback host)
+    // host's answers from inside its entry, before the processor is known; its record's resvd1
+    // then holds 0 or whatever the core left there.
+    for (const VstIntPtr leftInResvd1 : {VstIntPtr{0}, static_cast<VstIntPtr>(0x5A5A5A5A5A5A5A5Aull)})
     {
-        for (VstInt32 opcode :
-             {audioMasterGetSampleRate, audioMasterGetBlockSize, audioMasterGetTime, audioMasterVersion})
-            entryAnswers.push_back(host(effect, opcode, 0, 0, nullptr, 0.0f));
-        entryAnswers.push_back(host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f));
-    };
-    core.log.dispatchHook = [](AEffect* effect, audioMasterCallback host, VstInt32 opcode, VstInt32,
-                               VstIntPtr, void*, float, VstIntPtr&)
-    {
-        if (opcode == effMainsChanged)
+        SCOPED_TRACE(leftInResvd1);
+        core.log.shape = [leftInResvd1](AEffect& effect) { effect.resvd1 = leftInResvd1; };
+        std::vector<VstIntPtr> entryAnswers;
+        core.log.entryHook = [&](AEffect* effect, audioMasterCallback host)
         {
-            host(effect, audioMasterSizeWindow, 100, 100, nullptr, 0.0f);
-            host(effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
-        }
-        return false;
-    };
-    auto& processor = build();
-    EXPECT_EQ(entryAnswers, (std::vector<VstIntPtr>{44100, 1024, 0, 2, 2}));
-    EXPECT_FALSE(processor.takeResizeRequest());
-    EXPECT_EQ(processor.getResyncCountdown(), -1);
+            for (VstInt32 opcode :
+                 {audioMasterGetSampleRate, audioMasterGetBlockSize, audioMasterGetTime, audioMasterVersion})
+                entryAnswers.push_back(host(effect, opcode, 0, 0, nullptr, 0.0f));
+            entryAnswers.push_back(host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f));
+        };
+        core.log.dispatchHook = [](AEffect* effect, audioMasterCallback host, VstInt32 opcode, VstInt32,
+                                   VstIntPtr, void*, float, VstIntPtr&)
+        {
+            if (opcode == effMainsChanged)
+            {
+                host(effect, audioMasterSizeWindow, 100, 100, nullptr, 0.0f);
+                host(effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
+            }
+            return false;
+        };
+        auto& processor = build();
+        EXPECT_EQ(entryAnswers, (std::vector<VstIntPtr>{44100, 1024, 0, 2, 2}));
+        EXPECT_FALSE(processor.takeResizeRequest());
+        EXPECT_EQ(processor.getResyncCountdown(), -1);
 
-    // Once construction is complete, the same calls take effect.
-    processor.prepareToPlay(44100.0, 512);
-    EXPECT_TRUE(processor.takeResizeRequest());
-    EXPECT_EQ(processor.getResyncCountdown(), 3);
+        // Once construction is complete, the same calls take effect.
+        processor.prepareToPlay(44100.0, 512);
+        EXPECT_TRUE(processor.takeResizeRequest());
+        EXPECT_EQ(processor.getResyncCountdown(), 3);
+        core.log.entryHook = nullptr;
+    }
 }
 
 TEST_F(HostCallbackWithProcessor, Resvd1HoldsTheProcessorsAddress)

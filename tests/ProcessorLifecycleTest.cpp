@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -99,12 +100,17 @@ TEST_F(ProcessorLifecycle, SampleRatesOutsideTheCoresRangeBecome44100)
 
 TEST_F(ProcessorLifecycle, LatencyIsTheCoresInitialDelayAtConstruction)
 {
-    core.log.shape = [](AEffect& effect) { effect.initialDelay = 128; };
-    auto& processor = build();
-    EXPECT_EQ(processor.getLatencySamples(), 128);
-    processor.getCoreEffect()->initialDelay = 256;
-    processor.prepareToPlay(44100.0, 64);
-    EXPECT_EQ(processor.getLatencySamples(), 128) << "a later change is not seen";
+    // A negative delay is no delay a host can compensate: it is told as 0.
+    for (const auto& [delay, latency] : {std::pair{128, 128}, std::pair{0, 0}, std::pair{-64, 0}})
+    {
+        SCOPED_TRACE(delay);
+        core.log.shape = [delay = delay](AEffect& effect) { effect.initialDelay = delay; };
+        auto& processor = build();
+        EXPECT_EQ(processor.getLatencySamples(), latency);
+        processor.getCoreEffect()->initialDelay = 256;
+        processor.prepareToPlay(44100.0, 64);
+        EXPECT_EQ(processor.getLatencySamples(), latency) << "a later change is not seen";
+    }
 }
 
 TEST_F(ProcessorLifecycle, JuceAnswers)

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 OMBRETTE_BEGIN_INDEX_PARAMETER_API
@@ -361,34 +363,46 @@ TEST_F(ProcessorParameters, ScanCountsRunsOfEqualTextsAndStoresTheirFirstSixteen
 TEST_F(ProcessorParameters, ScanVisitsEveryStepAndRestoresTheExactValue)
 {
     auto& processor = build();
-    const float saved = 0.123456789f; // not one of the 101 steps
-    processor.setCoreParameter(2, saved);
-    core.log.clear();
-    processor.scanParameterSteps(2);
-    const auto reads = callsOfKind(core.log, TestCoreCall::getParameter);
-    const auto writes = setParameterCalls();
-    const auto displays = opcodeCalls(core.log, effGetParamDisplay);
-    ASSERT_EQ(reads.size(), 1u);
-    ASSERT_EQ(writes.size(), 102u);
-    ASSERT_EQ(displays.size(), 101u);
-    for (int step = 0; step < 101; ++step)
+    const auto bitsOf = [](float value)
     {
-        SCOPED_TRACE(step);
-        EXPECT_EQ(writes[static_cast<std::size_t>(step)].index, 2);
-        EXPECT_EQ(writes[static_cast<std::size_t>(step)].opt, static_cast<float>(step * 0.01));
-        EXPECT_EQ(displays[static_cast<std::size_t>(step)].index, 2);
-    }
-    EXPECT_EQ(writes.back().opt, saved);
-    // Every write but the last is followed by its display request.
-    const auto calls = core.log.calls();
-    ASSERT_EQ(calls.size(), 1u + 102u + 101u);
-    EXPECT_EQ(calls.front().kind, TestCoreCall::getParameter);
-    for (std::size_t i = 1; i + 1 < calls.size(); i += 2)
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    // Not one of the 101 steps; and values a core may hold that no host parameter can: the core
+    // gets back exactly the float it gave, whatever it is.
+    for (const float saved : {0.123456789f, 1.5f, -3.0f, std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()})
     {
-        EXPECT_EQ(calls[i].kind, TestCoreCall::setParameter);
-        EXPECT_EQ(calls[i + 1].opcode, effGetParamDisplay);
+        SCOPED_TRACE(saved);
+        processor.setCoreParameter(2, saved);
+        core.log.clear();
+        processor.scanParameterSteps(2);
+        const auto reads = callsOfKind(core.log, TestCoreCall::getParameter);
+        const auto writes = setParameterCalls();
+        const auto displays = opcodeCalls(core.log, effGetParamDisplay);
+        ASSERT_EQ(reads.size(), 1u);
+        ASSERT_EQ(writes.size(), 102u);
+        ASSERT_EQ(displays.size(), 101u);
+        for (int step = 0; step < 101; ++step)
+        {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(writes[static_cast<std::size_t>(step)].index, 2);
+            EXPECT_EQ(writes[static_cast<std::size_t>(step)].opt, static_cast<float>(step * 0.01));
+            EXPECT_EQ(displays[static_cast<std::size_t>(step)].index, 2);
+        }
+        EXPECT_EQ(bitsOf(writes.back().opt), bitsOf(saved));
+        // Every write but the last is followed by its display request.
+        const auto calls = core.log.calls();
+        ASSERT_EQ(calls.size(), 1u + 102u + 101u);
+        EXPECT_EQ(calls.front().kind, TestCoreCall::getParameter);
+        for (std::size_t i = 1; i + 1 < calls.size(); i += 2)
+        {
+            EXPECT_EQ(calls[i].kind, TestCoreCall::setParameter);
+            EXPECT_EQ(calls[i + 1].opcode, effGetParamDisplay);
+        }
+        EXPECT_EQ(bitsOf(processor.getCoreParameter(2)), bitsOf(saved));
     }
-    EXPECT_EQ(processor.getCoreParameter(2), saved);
 }
 
 TEST_F(ProcessorParameters, ValueTextRowsAreOnePerCoreParameterAndNeverMove)

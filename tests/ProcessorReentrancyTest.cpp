@@ -37,17 +37,15 @@ protected:
     audioMasterCallback host = nullptr;
 };
 
-TEST_F(EchoingCore, HostValueReachesTheCoreOnceAndTheListenersHearTheEcho)
+TEST_F(EchoingCore, HostValueReachesTheCoreOnceAndTheEchoEndsThere)
 {
+    // The echo of the value being handed over is a cycle: it goes neither back to the core nor
+    // to the listeners, who are the ones setting that value.
     OMBRETTE_BEGIN_INDEX_PARAMETER_API
     processor->setParameter(2, 0.3f);
     OMBRETTE_END_INDEX_PARAMETER_API
     EXPECT_EQ(coreSets(2), 1);
-    const auto events = listener.events();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].kind, ListenerEvent::parameterChanged);
-    EXPECT_EQ(events[0].index, 2);
-    EXPECT_EQ(events[0].value, 0.3f);
+    EXPECT_TRUE(listener.events().empty());
 }
 
 TEST_F(EchoingCore, CoreReportedChangeIsNotHandedBackEndlessly)
@@ -55,7 +53,10 @@ TEST_F(EchoingCore, CoreReportedChangeIsNotHandedBackEndlessly)
     callHost(audioMasterAutomate, 1, 0, nullptr, 0.75f);
     // parameterChangedByCore hands the value to the core once; the core's echo stops there.
     EXPECT_EQ(coreSets(1), 1);
-    EXPECT_EQ(listener.events().size(), 2u) << "the report and the core's echo of it";
+    const auto events = listener.events();
+    ASSERT_EQ(events.size(), 1u) << "the report, not the core's echo of it";
+    EXPECT_EQ(events[0].index, 1);
+    EXPECT_EQ(events[0].value, 0.75f);
 }
 
 TEST_F(EchoingCore, ScanFinishesWithItsOwnCallsOnly)

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -342,10 +343,19 @@ TEST_F(ProcessorState, ValuesAreBigEndianFloatBitPatternsBothWays)
     {
         float value;
         Bytes bytes;
-    } cases[] = {{0.5f, {0x3F, 0x00, 0x00, 0x00}},    {1.0f, {0x3F, 0x80, 0x00, 0x00}},
-                 {0.0f, {0x00, 0x00, 0x00, 0x00}},    {0.1f, {0x3D, 0xCC, 0xCC, 0xCD}},
-                 {-0.0f, {0x80, 0x00, 0x00, 0x00}},   {0.123456789f, {0x3D, 0xFC, 0xD6, 0xEA}},
-                 {1.0e-40f, {0x00, 0x01, 0x16, 0xC2}}}; // subnormal
+    } cases[] = {{0.5f, {0x3F, 0x00, 0x00, 0x00}},
+                 {1.0f, {0x3F, 0x80, 0x00, 0x00}},
+                 {0.0f, {0x00, 0x00, 0x00, 0x00}},
+                 {0.1f, {0x3D, 0xCC, 0xCC, 0xCD}},
+                 {-0.0f, {0x80, 0x00, 0x00, 0x00}},
+                 {0.123456789f, {0x3D, 0xFC, 0xD6, 0xEA}},
+                 {1.0e-40f, {0x00, 0x01, 0x16, 0xC2}}, // subnormal
+                 // Values no host parameter can hold: the dump keeps the core's own float, NaN
+                 // included, since only this core's loader reads it back.
+                 {1.5f, {0x3F, 0xC0, 0x00, 0x00}},
+                 {-3.0f, {0xC0, 0x40, 0x00, 0x00}},
+                 {std::numeric_limits<float>::infinity(), {0x7F, 0x80, 0x00, 0x00}},
+                 {std::numeric_limits<float>::quiet_NaN(), {0x7F, 0xC0, 0x00, 0x00}}};
     auto& processor = buildDumpCore(1, 1);
     for (const auto& c : cases)
     {
@@ -438,6 +448,62 @@ TEST_F(ProcessorState, ChunkMarkerOnACoreWithoutChunksIsReadAsADump)
     buildDumpCore();
     load(threeByTwoDump(0x3000, 0));
     EXPECT_EQ(recordedLines(), expectedDumpLoad(2, 3, 0));
+}
+
+TEST_F(ProcessorState, ACoreWithoutProgramsGetsProgramZeroAndOnlyAnotherNumberIsAskedFirst)
+{
+    // A core that declares no programs stands on program 0: its own state selects that, exactly
+    // as any stored program the core has; only a number it cannot have asks the core first.
+    const struct
+    {
+        int programs;
+        std::uint32_t stored;
+        bool asksTheCore;
+        int selected;
+    } cases[] = {{0, 0, false, 0}, {3, 2, false, 2}, {0, 1, true, 0}, {3, 3, true, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.programs) + " programs, stored " + std::to_string(c.stored));
+        buildDumpCore(2, c.programs);
+        auto blob = save();
+        ASSERT_EQ(blob.size(), 16u + static_cast<std::size_t>(c.programs) * (64u + 8u));
+        EXPECT_EQ(Bytes(blob.end() - 4, blob.end()), (Bytes{0, 0, 0, 0})) << "the core's program 0";
+        for (std::size_t b = 0; b < 4; ++b)
+            blob[blob.size() - 4 + b] = static_cast<std::uint8_t>(c.stored >> (24 - 8 * b));
+        core.log.clear();
+        load(blob);
+        auto lines = recordedLines();
+        const auto asked =
+            std::count(lines.begin(), lines.end(), "other call 1/" + std::to_string(effGetProgram));
+        EXPECT_EQ(asked, c.asksTheCore ? 1 : 0);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "setProgram " + std::to_string(c.selected));
+        if (c.programs == 0)
+        {
+            EXPECT_EQ(lines.size(), c.asksTheCore ? 2u : 1u) << "no program records to load";
+        }
+    }
+}
+
+TEST_F(ProcessorState, TheFormFollowsTheFlagsTheCoreHadAtBinding)
+{
+    // A core that sets or clears effFlagsProgramChunks after binding does not change the form,
+    // whether it saves or loads.
+    for (const bool chunks : {false, true})
+    {
+        SCOPED_TRACE(chunks ? "bound with chunks, cleared later" : "bound without chunks, set later");
+        auto& processor = chunks ? buildChunkCore() : buildDumpCore();
+        Bytes chunk(100, 0x5A);
+        deliverChunk(chunk);
+        processor.getCoreEffect()->flags ^= effFlagsProgramChunks;
+        const auto blob = save();
+        EXPECT_EQ(Bytes(blob.end() - 8, blob.end() - 4),
+                  chunks ? Bytes({0x00, 0x00, 0x30, 0x00}) : Bytes({0x00, 0x00, 0x20, 0x01}));
+        core.log.clear();
+        load(chunks ? blob : threeByTwoDump(0x3000, 0));
+        const auto opcodes = core.log.opcodes();
+        EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), effSetChunk), chunks ? 1 : 0);
+    }
 }
 
 TEST_F(ProcessorState, SixteenByteBlobWithoutProgramsOnlySelectsItsProgram)

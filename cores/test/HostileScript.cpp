@@ -3,6 +3,7 @@
 #include "core_host/VstOpcodes.h"
 
 #include <limits>
+#include <stdexcept>
 
 HostileScript::~HostileScript()
 {
@@ -105,6 +106,13 @@ void HostileScript::onEntry(audioMasterCallback callback)
 void HostileScript::onCall(const TestCoreCall& call)
 {
     AEffect* effect = call.effect;
+    const bool throws = (call.kind == TestCoreCall::dispatcher && call.opcode >= 0 && call.opcode < 64 &&
+                         (how.throwFromOpcodes >> call.opcode & 1u) != 0) ||
+                        (call.kind == TestCoreCall::setParameter && how.throwFromSetParameter) ||
+                        (call.kind == TestCoreCall::getParameter && how.throwFromGetParameter) ||
+                        (call.kind == TestCoreCall::processReplacing && how.throwFromProcess);
+    if (throws)
+        throw std::runtime_error("the core's own failure, thrown");
     switch (call.kind)
     {
     case TestCoreCall::dispatcher:

@@ -48,6 +48,12 @@ struct HostileBehaviour
     // A thread of the core's own that reports from the entry until the core is closed, and asks
     // for a resize meanwhile.
     bool workerThread = false;
+    // A C++ exception (std::runtime_error) thrown out of any dispatcher opcode below 64 (bit n:
+    // opcode n), setParameter, getParameter and processReplacing.
+    std::uint64_t throwFromOpcodes = 0;
+    bool throwFromSetParameter = false;
+    bool throwFromGetParameter = false;
+    bool throwFromProcess = false;
 
     enum class Value : std::uint8_t
     {

@@ -19,8 +19,10 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,6 +232,44 @@ TEST_F(HostileCore, LinkedParametersEndEveryCycleAndTheValueReachesTheCore)
     }
 }
 
+TEST_F(HostileCore, ExceptionsThrownByTheCoreNeverReachTheHost)
+{
+    // Each call the core throws out of counts as failed, with the answer a missing core gives;
+    // the instance lives on through blocks, values, chunks, the editor and its release.
+    const auto bit = [](VstInt32 opcode) { return std::uint64_t{1} << opcode; };
+    const struct
+    {
+        const char* from;
+        std::function<void(HostileBehaviour&)> shape;
+    } rows[] = {
+        {"effMainsChanged", [&](HostileBehaviour& b) { b.throwFromOpcodes = bit(effMainsChanged); }},
+        {"effSetChunk and effGetChunk",
+         [&](HostileBehaviour& b)
+         {
+             b.flags |= effFlagsProgramChunks;
+             b.throwFromOpcodes = bit(effSetChunk) | bit(effGetChunk);
+         }},
+        {"effGetParamDisplay", [&](HostileBehaviour& b) { b.throwFromOpcodes = bit(effGetParamDisplay); }},
+        {"effEditOpen, effEditGetRect and effEditIdle", [&](HostileBehaviour& b)
+         { b.throwFromOpcodes = bit(effEditOpen) | bit(effEditGetRect) | bit(effEditIdle); }},
+        {"processReplacing", [](HostileBehaviour& b) { b.throwFromProcess = true; }},
+        {"setParameter and getParameter",
+         [](HostileBehaviour& b) { b.throwFromSetParameter = b.throwFromGetParameter = true; }},
+        {"every opcode but effClose",
+         [&](HostileBehaviour& b) { b.throwFromOpcodes = ~std::uint64_t{0} & ~bit(effClose); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string("thrown from ") + row.from);
+        script.how = {};
+        row.shape(script.how);
+        auto& instance = newInstance();
+        EXPECT_EQ(parameterCount(instance), 5);
+        announceDisplayUpdate(instance);
+        liveThrough(instance);
+    }
+}
+
 TEST_F(HostileCore, CountsAreCheckedOnceAtBinding)
 {
     // A refused core leaves an instance with the master bypass alone, after the one message.
@@ -319,8 +359,9 @@ TEST_F(HostileCore, ValuesFromTheCoreAreMadeFiniteBeforeTheHostSeesThem)
             EXPECT_TRUE(isNormalised(value)) << id << ": " << value;
         }
 
-        // The host's controls state holds the values it was given; the state blob is a parameter
-        // dump of big-endian floats after each 64-byte program name.
+        // The host's controls state holds the values it was given; the state blob, a parameter
+        // dump of big-endian floats after each 64-byte program name, keeps the core's own floats
+        // for the core to have back.
         aaxhost::Chunk controls;
         ASSERT_TRUE(instance.saveChunk(kControlsChunk, controls));
         AAX_CChunkDataParser parser;
@@ -345,7 +386,15 @@ TEST_F(HostileCore, ValuesFromTheCoreAreMadeFiniteBeforeTheHostSeesThem)
                     uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
                 float value = 0.0f;
                 std::memcpy(&value, &bits, sizeof value);
-                EXPECT_TRUE(isNormalised(value)) << "program " << program << " parameter " << parameter;
+                const float answered = kind == Value::nan        ? std::numeric_limits<float>::quiet_NaN()
+                                       : kind == Value::infinity ? std::numeric_limits<float>::infinity()
+                                       : kind == Value::negativeInfinity
+                                           ? -std::numeric_limits<float>::infinity()
+                                       : parameter % 2 == 0 ? 7.5f
+                                                            : -3.0f;
+                uint32_t answeredBits = 0;
+                std::memcpy(&answeredBits, &answered, sizeof answeredBits);
+                EXPECT_EQ(bits, answeredBits) << "program " << program << " parameter " << parameter;
             }
         host.destroyInstance(&instance);
     }

@@ -555,6 +555,22 @@ TEST_F(PluginEndToEnd, EditorOpensInANativeWindowAndFollowsResizeRequests)
     EXPECT_GE(countOf(core.log.calls(), TestCoreCall::dispatcher, effEditClose), 1);
 }
 
+TEST_F(PluginEndToEnd, AResizeRequestWithoutAContainerAsksTheRectangleAndIsConsumed)
+{
+    // No window attached: the wake-up after the core's request still asks the core's rectangle,
+    // in place of the idle, and the request is gone after it.
+    auto& instance = newInstance();
+    ASSERT_TRUE(instance.openEditor({aaxhost::ContainerMode::None, AAX_eViewContainer_Type_HWND, nullptr}));
+    core.log.clear();
+    EXPECT_EQ(callHostAsCore(audioMasterSizeWindow, 300), 1);
+    ASSERT_TRUE(instance.editor()->timerWakeup());
+    EXPECT_EQ(core.log.opcodes(), (std::vector<VstInt32>{effEditGetRect}));
+    core.log.clear();
+    ASSERT_TRUE(instance.editor()->timerWakeup());
+    EXPECT_EQ(core.log.opcodes(), (std::vector<VstInt32>{effEditIdle}));
+    EXPECT_TRUE(instance.closeEditor());
+}
+
 TEST_F(PluginEndToEnd, ShutsDownCleanly)
 {
     auto& instance = newInstance();
