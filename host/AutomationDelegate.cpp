@@ -3,6 +3,8 @@
 #include "HostResults.h"
 #include "HostText.h"
 
+#include <algorithm>
+
 namespace aaxhost
 {
 
@@ -63,13 +65,21 @@ bool AutomationDelegate::isRegistered(const std::string& parameterID) const
 bool AutomationDelegate::isTouched(const std::string& parameterID) const
 {
     std::lock_guard<std::mutex> guard(lock);
-    return touched.count(parameterID) != 0;
+    return std::find(touched.begin(), touched.end(), parameterID) != touched.end();
 }
 
 std::size_t AutomationDelegate::queuedRequests() const
 {
     std::lock_guard<std::mutex> guard(lock);
     return queue.size();
+}
+
+void AutomationDelegate::reserve(std::size_t calls)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    log.reserve(log.size() + calls);
+    queue.reserve(queue.size() + calls);
+    touched.reserve(registered.size());
 }
 
 std::size_t AutomationDelegate::deliverQueued()
@@ -84,7 +94,7 @@ std::size_t AutomationDelegate::deliverQueued()
             if (queue.empty() || effect == nullptr)
                 return applied;
             request = std::move(queue.front());
-            queue.pop_front();
+            queue.erase(queue.begin());
             target = effect;
         }
         // Unlocked: the effect answers with current-value posts to this delegate.
@@ -124,7 +134,7 @@ acfRESULT AutomationDelegate::UnregisterParameter(const char* parameterID)
     if (parameterID == nullptr)
         return kResultInvalidArgument;
     registered.erase(parameterID);
-    touched.erase(parameterID);
+    touched.erase(std::remove(touched.begin(), touched.end(), parameterID), touched.end());
     return ACF_OK;
 }
 
@@ -163,7 +173,8 @@ acfRESULT AutomationDelegate::PostTouchRequest(const char* parameterID)
     record(AutomationCall::Kind::Touch, parameterID);
     if (parameterID == nullptr)
         return kResultInvalidArgument;
-    touched.insert(parameterID);
+    if (std::find(touched.begin(), touched.end(), parameterID) == touched.end())
+        touched.emplace_back(parameterID);
     return ACF_OK;
 }
 
@@ -173,7 +184,7 @@ acfRESULT AutomationDelegate::PostReleaseRequest(const char* parameterID)
     record(AutomationCall::Kind::Release, parameterID);
     if (parameterID == nullptr)
         return kResultInvalidArgument;
-    touched.erase(parameterID);
+    touched.erase(std::remove(touched.begin(), touched.end(), parameterID), touched.end());
     return ACF_OK;
 }
 
@@ -183,7 +194,7 @@ acfRESULT AutomationDelegate::GetTouchState(const char* parameterID, bool* isTou
     record(AutomationCall::Kind::TouchState, parameterID);
     if (parameterID == nullptr || isTouched == nullptr)
         return kResultInvalidArgument;
-    *isTouched = touched.count(parameterID) != 0;
+    *isTouched = std::find(touched.begin(), touched.end(), parameterID) != touched.end();
     return ACF_OK;
 }
 

@@ -8,7 +8,6 @@
 #include "aax_support/acf/AAX_IACFEffectParameters.h"
 
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
@@ -64,6 +63,9 @@ public:
     bool isRegistered(const std::string& parameterID) const;
     bool isTouched(const std::string& parameterID) const;
     std::size_t queuedRequests() const;
+    // Room for this many recorded calls and queued requests, so that recording them allocates
+    // nothing meanwhile: a core that reports from its render thread reaches this delegate there.
+    void reserve(std::size_t calls);
     // Applies the queued requests in order; returns how many were applied.
     std::size_t deliverQueued();
 
@@ -89,9 +91,9 @@ private:
     AAX_IACFEffectParameters* effect = nullptr;
     AutomationMode mode;
     mutable std::vector<AutomationCall> log;
-    mutable std::deque<Request> queue;
+    mutable std::vector<Request> queue; // in order; applied from the front
     std::set<std::string> registered;
-    std::set<std::string> touched;
+    std::vector<std::string> touched; // each once
 };
 
 } // namespace aaxhost

@@ -2,34 +2,29 @@
 
 #include <thread>
 
-namespace
+CoreReportGate::Pass::Pass(CoreReportGate& owner) noexcept : gate(owner)
 {
-
-// The passes this thread holds, innermost first, over every gate.
-thread_local const CoreReportGate::Pass* passesOfThisThread = nullptr;
-
-} // namespace
-
-CoreReportGate::Pass::Pass(CoreReportGate& owner) noexcept : gate(owner), outer(passesOfThisThread)
-{
-    // Counted before the flag is read, so that close() either sees this pass or it sees the gate
+    // Counted before the mode is read, so that close() either sees this pass or it sees the gate
     // closed (both are sequentially consistent).
     gate.inside.fetch_add(1);
     const int mode = gate.mode.load();
-    admitted = mode == openToAll || (mode == openToOwner && gate.owner.load() == std::this_thread::get_id());
-    if (!admitted)
+    const bool admitted =
+        mode == openToAll || (mode == openToOwner && gate.owner.load() == platform::currentThreadKey());
+    heldHere = admitted ? gate.passes.find(true) : nullptr;
+    if (heldHere == nullptr)
     {
         gate.inside.fetch_sub(1);
         return;
     }
-    passesOfThisThread = this;
+    ++*heldHere;
 }
 
 CoreReportGate::Pass::~Pass()
 {
-    if (!admitted)
+    if (heldHere == nullptr)
         return;
-    passesOfThisThread = outer;
+    if (--*heldHere == 0)
+        gate.passes.release(heldHere);
     gate.inside.fetch_sub(1);
 }
 
@@ -40,22 +35,16 @@ void CoreReportGate::open() noexcept
 
 void CoreReportGate::openToThisThread() noexcept
 {
-    owner.store(std::this_thread::get_id());
+    owner.store(platform::currentThreadKey());
     mode.store(openToOwner);
 }
 
 void CoreReportGate::close() noexcept
 {
     mode.store(closed);
-    const int own = passesHeldHere();
-    while (inside.load() > own)
+    // Reports this thread is making (closing from inside one) are not waited for.
+    const int* own = passes.find(false);
+    const int ownCount = own != nullptr ? *own : 0;
+    while (inside.load() > ownCount)
         std::this_thread::yield();
-}
-
-int CoreReportGate::passesHeldHere() const noexcept
-{
-    int count = 0;
-    for (const Pass* pass = passesOfThisThread; pass != nullptr; pass = pass->outer)
-        count += &pass->gate == this ? 1 : 0;
-    return count;
 }

@@ -2,12 +2,15 @@
 // listeners. A core may report from any of its threads at any moment, also while a listener
 // attaches or detaches and while the host uninitialises or releases the instance: closing the
 // gate turns later reports away and waits until those already inside have left, so none of them
-// meets a listener list being changed or a parameter being deleted. Passing costs two atomic
-// operations and never locks.
+// meets a listener list being changed or a parameter being deleted. Passing costs a few atomic
+// operations; it never locks and never allocates.
 #pragma once
 
+#include "ThreadSlots.h"
+
 #include <atomic>
-#include <thread>
+#include <cstddef>
+#include <cstdint>
 
 class CoreReportGate
 {
@@ -20,13 +23,11 @@ public:
         ~Pass();
         Pass(const Pass&) = delete;
         Pass& operator=(const Pass&) = delete;
-        explicit operator bool() const noexcept { return admitted; }
+        explicit operator bool() const noexcept { return heldHere != nullptr; }
 
     private:
-        friend class CoreReportGate;
         CoreReportGate& gate;
-        const Pass* outer; // this thread's pass held just before this one
-        bool admitted = false;
+        int* heldHere = nullptr; // the passes this thread holds in the gate; null when turned away
     };
 
     void open() noexcept;
@@ -38,9 +39,10 @@ public:
     void close() noexcept;
     bool isOpen() const noexcept { return mode.load() == openToAll; }
 
-private:
-    int passesHeldHere() const noexcept;
+    // Threads that may report at once; a further thread's reports are turned away meanwhile.
+    static constexpr std::size_t kThreads = 16;
 
+private:
     enum Mode : int
     {
         closed,
@@ -48,6 +50,9 @@ private:
         openToOwner,
     };
     std::atomic<int> mode{closed};
-    std::atomic<std::thread::id> owner{};
+    std::atomic<std::uintptr_t> owner{0};
     std::atomic<int> inside{0};
+    // Per thread, the passes it holds (kept out of thread-local storage, which would allocate on
+    // the render thread's first report).
+    ThreadSlots<int, kThreads> passes;
 };

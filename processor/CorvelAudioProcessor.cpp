@@ -5,6 +5,7 @@
 #include "core_host/CoreCall.h"
 #include "core_host/VstOpcodes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -280,9 +281,9 @@ void CorvelAudioProcessor::handToCore(int index, float value)
     {
         int links = 0;
         ValueInHand* report = nullptr; // the innermost report of this parameter
-        for (ValueInHand* held = innermostValueInHand(); held != nullptr; held = held->outer)
+        for (ValueInHand* held = valuesInHand.innermost(); held != nullptr; held = held->outer)
         {
-            const bool same = held->owner == this && held->index == index;
+            const bool same = held->index == index;
             if (held->kind == ValueInHand::Kind::handed)
             {
                 if (same)
@@ -313,11 +314,11 @@ void CorvelAudioProcessor::handToCore(int index, float value)
             return;
         }
         const bool echo = report != nullptr && value == report->value;
-        if (countHandOver() > kHandOverBudget && echo && report->handedOver)
+        if (valuesInHand.countHandOver() > kHandOverBudget && echo && report->handedOver)
             return;
         if (echo)
             report->handedOver = true;
-        const HeldValue held(this, index, value, ValueInHand::Kind::handed);
+        const ValuesInHand::Held held(valuesInHand, index, value, ValueInHand::Kind::handed);
         corehost::callCore([&] { effect->setParameter(effect, index, value); });
         reconcile = held.needsReconcile();
     }
@@ -331,8 +332,11 @@ void CorvelAudioProcessor::tellHostCoreValue(int index)
     if (!pass || !isCoreIndex(index))
         return;
     const float value = getCoreParameter(index);
-    const HeldValue told(this, index, value, ValueInHand::Kind::told);
-    setParameterNotifyingHost(index, value);
+    const ValuesInHand::Held told(valuesInHand, index, value, ValueInHand::Kind::told);
+    if (!told)
+        return;
+    setParameter(index, value);
+    tellReportListeners(index, value);
 }
 
 bool CorvelAudioProcessor::isParameterAutomatable(int index) const
@@ -465,8 +469,8 @@ void CorvelAudioProcessor::parameterChangedByCore(int index, float value)
     // linked parameters come back) is a cycle: passed on, it would come back again without end,
     // through the listeners at once or through a host that applies it later. It ends here; a value
     // other than the one being handed over is settled once that call returns.
-    for (ValueInHand* held = innermostValueInHand(); held != nullptr; held = held->outer)
-        if (held->kind == ValueInHand::Kind::handed && held->owner == this && held->index == index)
+    for (ValueInHand* held = valuesInHand.innermost(); held != nullptr; held = held->outer)
+        if (held->kind == ValueInHand::Kind::handed && held->index == index)
         {
             if (!(value == held->value))
                 held->reconcile = true;
@@ -474,8 +478,12 @@ void CorvelAudioProcessor::parameterChangedByCore(int index, float value)
         }
     bool reconcile = false;
     {
-        const HeldValue held(this, index, value, ValueInHand::Kind::reported);
-        setParameterNotifyingHost(index, value);
+        // What JUCE's setParameterNotifyingHost does, without its listener lock.
+        const ValuesInHand::Held held(valuesInHand, index, value, ValueInHand::Kind::reported);
+        if (!held)
+            return; // more threads reporting at once than are followed
+        setParameter(index, value);
+        tellReportListeners(index, value);
         reconcile = held.needsReconcile();
     }
     // The value stopped short of the core (the chain was too deep): the host takes the core's.
@@ -483,18 +491,46 @@ void CorvelAudioProcessor::parameterChangedByCore(int index, float value)
         tellHostCoreValue(index);
 }
 
+// The core's gestures reach the listeners as JUCE's begin- and endParameterChangeGesture would pass
+// them (an index outside the parameters is ignored), without JUCE's listener lock.
 void CorvelAudioProcessor::gestureBeganByCore(int index)
 {
     const CoreReportGate::Pass pass(coreReports);
-    if (pass)
-        beginParameterChangeGesture(index);
+    if (!pass || !isCoreIndex(index))
+        return;
+    for (auto listener = reportListeners.rbegin(); listener != reportListeners.rend(); ++listener)
+        (*listener)->audioProcessorParameterChangeGestureBegin(this, index);
 }
 
 void CorvelAudioProcessor::gestureEndedByCore(int index)
 {
     const CoreReportGate::Pass pass(coreReports);
-    if (pass)
-        endParameterChangeGesture(index);
+    if (!pass || !isCoreIndex(index))
+        return;
+    for (auto listener = reportListeners.rbegin(); listener != reportListeners.rend(); ++listener)
+        (*listener)->audioProcessorParameterChangeGestureEnd(this, index);
+}
+
+void CorvelAudioProcessor::tellReportListeners(int index, float value)
+{
+    // Latest first, as JUCE walks its listeners.
+    for (auto listener = reportListeners.rbegin(); listener != reportListeners.rend(); ++listener)
+        (*listener)->audioProcessorParameterChanged(this, index, value);
+}
+
+void CorvelAudioProcessor::addListener(juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::addListener(listener);
+    if (listener != nullptr &&
+        std::find(reportListeners.begin(), reportListeners.end(), listener) == reportListeners.end())
+        reportListeners.push_back(listener);
+}
+
+void CorvelAudioProcessor::removeListener(juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::removeListener(listener);
+    reportListeners.erase(std::remove(reportListeners.begin(), reportListeners.end(), listener),
+                          reportListeners.end());
 }
 
 // ---- Programs -------------------------------------------------------------------------------

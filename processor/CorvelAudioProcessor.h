@@ -5,6 +5,7 @@
 #include "CoreChannelPointers.h"
 #include "CoreReportGate.h"
 #include "JuceBridge.h"
+#include "ValuesInHand.h"
 #include "core_host/CoreLoader.h"
 #include "core_host/VstRecords.h"
 
@@ -87,6 +88,11 @@ public:
     // audioMasterBeginEdit and audioMasterEndEdit: the gesture's start and end to the listeners.
     void gestureBeganByCore(int index);
     void gestureEndedByCore(int index);
+    // JUCE's registration of listeners, also kept in a list of the processor's own that the core's
+    // reports and gestures walk without JUCE's listener lock (the core may report from the render
+    // thread, which must not lock). The list changes only while reports are stopped.
+    void addListener(juce::AudioProcessorListener* listener);
+    void removeListener(juce::AudioProcessorListener* listener);
     // Reports of the core reach the listeners only between these (open from construction on):
     // whoever attaches or detaches a listener, or deletes what a listener reaches, stops them first.
     void stopCoreReports() noexcept { coreReports.close(); }
@@ -130,6 +136,7 @@ private:
     // Tells the listeners the value the core holds, without handing it back: where a cycle or a
     // chain ended, host and core then agree.
     void tellHostCoreValue(int index);
+    void tellReportListeners(int index, float value);
     void allocateEventBlock();
     void refreshTimeInfo();
     void writeParameterDump(juce::MemoryOutputStream& out, int currentProgramNumber);
@@ -154,6 +161,8 @@ private:
     std::unique_ptr<VstMidiEvent[]> eventRecords;
     CoreChannelPointers corePointers;
     CoreReportGate coreReports;
+    ValuesInHand valuesInHand;
+    std::vector<juce::AudioProcessorListener*> reportListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvelAudioProcessor)
 };

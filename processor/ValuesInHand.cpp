@@ -1,32 +1,34 @@
 #include "ValuesInHand.h"
 
-namespace
+ValueInHand* ValuesInHand::innermost() noexcept
 {
-
-thread_local ValueInHand* valuesInHand = nullptr;
-thread_local int handOvers = 0;
-
-} // namespace
-
-ValueInHand* innermostValueInHand() noexcept
-{
-    return valuesInHand;
+    Carry* carry = threads.find(false);
+    return carry != nullptr ? carry->frames : nullptr;
 }
 
-HeldValue::HeldValue(const void* owner, int index, float value, ValueInHand::Kind kind) noexcept
-    : frame{owner, index, value, kind, false, false, valuesInHand}
+int ValuesInHand::countHandOver() noexcept
 {
-    valuesInHand = &frame;
+    Carry* carry = threads.find(false);
+    return carry != nullptr ? ++carry->handOvers : 0;
 }
 
-HeldValue::~HeldValue()
+ValuesInHand::Held::Held(ValuesInHand& owner, int index, float value, ValueInHand::Kind kind) noexcept
+    : values(owner), carry(owner.threads.find(true)), frame{index, value, kind, false, false, nullptr}
 {
-    valuesInHand = frame.outer;
-    if (valuesInHand == nullptr)
-        handOvers = 0;
+    if (carry == nullptr)
+        return;
+    frame.outer = carry->frames;
+    carry->frames = &frame;
 }
 
-int countHandOver() noexcept
+ValuesInHand::Held::~Held()
 {
-    return ++handOvers;
+    if (carry == nullptr)
+        return;
+    carry->frames = frame.outer;
+    if (carry->frames == nullptr)
+    {
+        carry->handOvers = 0;
+        values.threads.release(carry);
+    }
 }

@@ -1,10 +1,14 @@
-// The values this thread is carrying between the host and cores at this moment, innermost first:
-// a value being handed to a core's setParameter, a core's report being passed to the listeners,
-// or the host being told the value a core holds. A core that reports a parameter from inside its
-// own setParameter for that parameter (an echo, or a ring of linked parameters coming back) would
-// otherwise be handed the value again and again without end; these frames let the processor see
-// such a cycle, and a chain too deep for the stack, and end it where it closes.
+// The values one processor's threads are carrying between the host and its core at this moment,
+// per thread, innermost first: a value being handed to the core's setParameter, a core's report
+// being passed to the listeners, or the host being told the value the core holds. A core that
+// reports a parameter from inside its own setParameter for that parameter (an echo, or a ring of
+// linked parameters coming back) would otherwise be handed the value again and again without end;
+// these frames let the processor see such a cycle, and a chain too deep for the stack, and end it
+// where it closes. Kept in thread slots, not thread-local storage: the core may report from the
+// render thread, where nothing may allocate.
 #pragma once
+
+#include "ThreadSlots.h"
 
 #include <cstdint>
 
@@ -16,7 +20,6 @@ struct ValueInHand
         reported, // a core's report on its way to the listeners
         told,     // the host is being told the core's own value: nothing goes back to the core
     };
-    const void* owner; // the processor
     int index;
     float value;
     Kind kind;
@@ -28,23 +31,45 @@ struct ValueInHand
     ValueInHand* outer;
 };
 
-// The innermost frame of this thread, null when it carries nothing.
-ValueInHand* innermostValueInHand() noexcept;
-
-// Hand-overs to cores since this thread last carried nothing, this one counted.
-int countHandOver() noexcept;
-
-// Pushes a frame for as long as it lives.
-class HeldValue
+class ValuesInHand
 {
-public:
-    HeldValue(const void* owner, int index, float value, ValueInHand::Kind kind) noexcept;
-    ~HeldValue();
-    HeldValue(const HeldValue&) = delete;
-    HeldValue& operator=(const HeldValue&) = delete;
+    // What one thread carries.
+    struct Carry
+    {
+        ValueInHand* frames = nullptr;
+        int handOvers = 0;
+    };
 
-    bool needsReconcile() const noexcept { return frame.reconcile; }
+public:
+    // Threads that may carry values for one processor at once; a further thread's reports are
+    // turned away and its hand-overs go untracked until one of them is done.
+    static constexpr std::size_t kThreads = 16;
+
+    // The calling thread's innermost frame, null when it carries nothing.
+    ValueInHand* innermost() noexcept;
+    // Hand-overs to the core since the calling thread last carried nothing, this one counted (0
+    // for a thread that carries nothing).
+    int countHandOver() noexcept;
+
+    // Pushes a frame on the calling thread for as long as it lives.
+    class Held
+    {
+    public:
+        Held(ValuesInHand& values, int index, float value, ValueInHand::Kind kind) noexcept;
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+        // False when every slot was taken: nothing is tracked for this frame.
+        explicit operator bool() const noexcept { return carry != nullptr; }
+        bool needsReconcile() const noexcept { return frame.reconcile; }
+
+    private:
+        ValuesInHand& values;
+        Carry* carry;
+        ValueInHand frame;
+    };
 
 private:
-    ValueInHand frame;
+    ThreadSlots<Carry, kThreads> threads;
 };

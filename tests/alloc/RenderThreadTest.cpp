@@ -11,6 +11,7 @@
 #include "BlockingCallCounter.h"
 #include "core_host/VstOpcodes.h"
 #include "cores/test/TestCoreControl.h"
+#include "e2e/NativeMessages.h"
 #include "e2e/StagedBundle.h"
 #include "host/Host.h"
 #include "platform/ProcAddress.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -61,6 +63,35 @@ public:
                 }
             }
         }
+    }
+};
+
+// Reports from inside processReplacing, as a core whose own automation or metering drives its
+// parameters: a display update in the first block, then a gesture with a changed value in each.
+class ReportingScript : public CountingScript
+{
+public:
+    std::atomic<int> reports{0};
+    std::atomic<int> resyncs{0};
+
+    void onCall(const TestCoreCall& call) override
+    {
+        CountingScript::onCall(call);
+        if (call.kind == TestCoreCall::dispatcher && call.opcode == effGetProgram)
+            resyncs.fetch_add(1);
+    }
+    void onProcess(AEffect* effect, audioMasterCallback host, VstInt32) override
+    {
+        if (blocks.load() == 1)
+        {
+            host(effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
+            return;
+        }
+        const int block = blocks.load();
+        host(effect, audioMasterBeginEdit, 1, 0, nullptr, 0.0f);
+        host(effect, audioMasterAutomate, 1, 0, nullptr, static_cast<float>(block % 100) / 100.0f);
+        host(effect, audioMasterEndEdit, 1, 0, nullptr, 0.0f);
+        reports.fetch_add(1);
     }
 };
 
@@ -276,6 +307,71 @@ TEST_F(RenderThread, SteadyRenderWithMidiTransportBypassAndParameterChangesAlloc
     EXPECT_EQ(script.blocks.load(), 1 + kPhases / 2 * kBlocksPerPhase);
     EXPECT_EQ(script.eventLists.load(), 1 + kPhases / 2 * kBlocksPerPhase);
     EXPECT_EQ(script.lastEventCount.load(), eventsInPhase(kPhases - 2));
+}
+
+TEST_F(RenderThread, ACoreReportingFromTheRenderThreadMakesItAllocateAndLockNothingMore)
+{
+    // The core reports a gesture and a value from every block, from its first one on: the report
+    // reaches the listeners and, once forwarding runs, goes back to the core, all on the render
+    // thread. The host applies requested values later, on its main thread, as hosts do.
+    ReportingScript reporting;
+    controlProc()->script = &reporting;
+    aaxhost::InstanceOptions queued = options;
+    queued.automation = aaxhost::AutomationMode::Queued;
+    aaxhost::Instance* reportingInstance = nullptr;
+    ASSERT_TRUE(host.createInstance(reportingInstance, queued));
+    ASSERT_TRUE(reportingInstance->initialize());
+    constexpr int kBlocks = 2000;
+    constexpr int kSamples = 128;
+    reportingInstance->automation()->reserve(kBlocks * 8);
+    aaxhost::RenderContext& context = reportingInstance->renderContext();
+    context.prepare(kSamples);
+    void* contexts[1] = {context.contextPointer()};
+    proc(contexts, contexts + 1); // the first block announces the display update
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (reporting.resyncs.load() == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        pumpHostMainThread(host);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GT(reporting.resyncs.load(), 0) << "forwarding runs: reports go back to the core";
+
+    std::size_t allocations = 0;
+    blockingcalls::Tally blocking;
+    std::atomic<bool> done{false};
+    std::thread renderer(
+        [&]
+        {
+            for (int block = 0; block < kBlocks; ++block)
+            {
+                std::lock_guard<std::recursive_mutex> hostLock(context.renderLock());
+                alloccount::Scope counting;
+                blockingcalls::Scope blockingCounting;
+                proc(contexts, contexts + 1);
+                allocations += counting.count();
+            }
+            blocking = blockingcalls::tally();
+            done = true;
+        });
+    while (!done)
+    {
+        reportingInstance->idle(); // applies the requested values on this thread
+        std::this_thread::yield();
+    }
+    renderer.join();
+    reportingInstance->idle();
+
+    EXPECT_EQ(reporting.reports.load(), kBlocks);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(blocking.otherCalls, 0u);
+    if (blockingcalls::counts())
+    {
+        EXPECT_EQ(blocking.locks, static_cast<std::size_t>(kBlocks))
+            << "one lock per block: the callback lock";
+        EXPECT_EQ(blocking.distinctLocks, 1u);
+    }
+    host.destroyInstance(reportingInstance);
+    controlProc()->script = &script;
 }
 
 TEST_F(RenderThread, TheCountersSeeACoreThatAllocatesAndYieldsOnTheRenderThread)
