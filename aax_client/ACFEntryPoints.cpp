@@ -3,6 +3,7 @@
 #include "aax_support/acf/ACFEntryPoints.h"
 #include "AAX_VCollection.h"
 #include "EffectDescription.h"
+#include "EffectsLeftBehind.h"
 #include "aax_support/ACFException.h"
 #include "aax_support/CACFUnknown.h"
 #include "aax_support/HostServices.h"
@@ -74,7 +75,12 @@ OMBRETTE_EXPORT acfRESULT ACFGetClassFactory(IACFUnknown*, const acfCLSID&, cons
 
 OMBRETTE_EXPORT acfRESULT ACFCanUnloadNow(IACFUnknown*)
 {
-    return guarded([] { return static_cast<acfRESULT>(acf::activeObjectCount.load()); });
+    return guarded(
+        []
+        {
+            AAXClasses::deleteEffectsReportsHaveLeft();
+            return static_cast<acfRESULT>(acf::activeObjectCount.load());
+        });
 }
 
 OMBRETTE_EXPORT acfRESULT ACFStartup(IACFUnknown* hostUnknown)

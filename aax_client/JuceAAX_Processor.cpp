@@ -1,5 +1,6 @@
 #include "JuceAAX_Processor.h"
 
+#include "EffectsLeftBehind.h"
 #include "StemFormats.h"
 #include "aax_support/AAX_CBinary2TaperDelegate.h"
 #include "aax_support/AAX_CBinaryDisplayDelegate.h"
@@ -75,6 +76,7 @@ std::string parameterIdFromIndex(int index)
 
 JuceAAX_Processor::JuceAAX_Processor()
 {
+    deleteEffectsReportsHaveLeft();
     // JUCE records which kind of wrapper made the processor while it is constructed.
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_AAX);
     processor = std::make_unique<CorvelAudioProcessor>();
@@ -128,8 +130,27 @@ AAX_Result JuceAAX_Processor::EffectInit()
 
 AAX_Result JuceAAX_Processor::Uninitialize()
 {
-    processor->stopCoreReports();
+    // A report that has not left by then is held up in a host call, most likely one that waits for
+    // this very thread (hosts that serve automation on their main thread): waiting on would never
+    // end. The parameters and host wrappers it is among stay until the object goes.
+    if (!processor->stopCoreReportsWithin(kReportsLeaveWithin))
+    {
+        uninitializeLeftForDestruction = true;
+        return AAX_SUCCESS;
+    }
     return AAX_CEffectParameters::Uninitialize();
+}
+
+void JuceAAX_Processor::DeleteThis()
+{
+    if (processor->stopCoreReportsWithin(kReportsLeaveWithin))
+    {
+        delete this;
+        return;
+    }
+    // A report is held up inside this object: it goes once the report has left.
+    processor->stopTimer();
+    keepUntilReportsLeave(this);
 }
 
 AAX_Result JuceAAX_Processor::prepareProcessor()

@@ -8,6 +8,7 @@
 #include "processor/CorvelAudioProcessor.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     static constexpr int kInstanceLinkField = 5;
     static constexpr int kPrepareField = 6;
     static constexpr int kInitialBlockSize = 1024;
+    // How long Uninitialize and the last release wait for the core's reports on other threads.
+    static constexpr std::chrono::milliseconds kReportsLeaveWithin{250};
 
     JuceAAX_Processor();
     ~JuceAAX_Processor() override;
@@ -50,6 +53,8 @@ public:
 
     // Stops the core's reports before the parameters go.
     AAX_Result Uninitialize() override;
+    // The last release: the object goes once no report of the core is inside it any more.
+    void DeleteThis() override;
 
     // Chunks and notifications.
     AAX_Result NotificationReceived(uint32_t type, const void* data, uint32_t size) override;
@@ -98,6 +103,8 @@ private:
     mutable juce::MemoryBlock chunkStore;
     // Per core parameter, the addresses of its 101 value texts, for the display delegates.
     std::vector<std::array<const char*, CorvelAudioProcessor::valueTextSteps>> valueTextTables;
+    // Uninitialize left the parameters and host wrappers in place for a report held up among them.
+    bool uninitializeLeftForDestruction = false;
 };
 
 } // namespace AAXClasses

@@ -91,15 +91,26 @@ std::size_t AutomationDelegate::deliverQueued()
         AAX_IACFEffectParameters* target = nullptr;
         {
             std::lock_guard<std::mutex> guard(lock);
-            if (queue.empty() || effect == nullptr)
+            if (queue.empty())
+                return applied;
+            if (effect == nullptr && mode != AutomationMode::ServedByMainThread)
                 return applied;
             request = std::move(queue.front());
             queue.erase(queue.begin());
             target = effect;
         }
         // Unlocked: the effect answers with current-value posts to this delegate.
-        target->UpdateParameterNormalizedValue(request.parameterID.c_str(), request.value, kHostUpdateSource);
-        ++applied;
+        if (target != nullptr)
+        {
+            target->UpdateParameterNormalizedValue(request.parameterID.c_str(), request.value,
+                                                   kHostUpdateSource);
+            ++applied;
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ++requestsServed;
+        }
+        served.notify_all();
     }
 }
 
@@ -149,6 +160,16 @@ acfRESULT AutomationDelegate::PostSetValueRequest(const char* parameterID, doubl
         if (mode == AutomationMode::Queued)
         {
             queue.push_back({parameterID, normalizedValue});
+            ++requestsQueued;
+            return ACF_OK;
+        }
+        if (mode == AutomationMode::ServedByMainThread && std::this_thread::get_id() != mainThread)
+        {
+            queue.push_back({parameterID, normalizedValue});
+            const std::uint64_t ticket = ++requestsQueued;
+            std::unique_lock<std::mutex> wait(lock, std::adopt_lock);
+            served.wait(wait, [&] { return requestsServed >= ticket; });
+            wait.release(); // the guard above unlocks
             return ACF_OK;
         }
         target = effect;

@@ -7,10 +7,13 @@
 #include "aax_support/acf/AAX_IACFAutomationDelegate.h"
 #include "aax_support/acf/AAX_IACFEffectParameters.h"
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace aaxhost
@@ -20,6 +23,10 @@ enum class AutomationMode
 {
     Immediate, // applied inside the request
     Queued,    // applied by deliverQueued (the instance's idle)
+    // As many hosts do: a request from the thread that made the delegate (the host's main thread)
+    // is applied at once; one from any other thread is queued, and the requesting thread waits
+    // until the main thread has applied (or, with no effect attached, dropped) it in its idle.
+    ServedByMainThread,
 };
 
 // The source the host gives with each applied value.
@@ -88,6 +95,10 @@ private:
     void record(AutomationCall::Kind kind, const char* parameterID, double value = 0.0) const;
 
     mutable std::mutex lock;
+    mutable std::condition_variable served; // ServedByMainThread: a queued request was served
+    mutable std::uint64_t requestsQueued = 0;
+    std::uint64_t requestsServed = 0;
+    const std::thread::id mainThread = std::this_thread::get_id();
     AAX_IACFEffectParameters* effect = nullptr;
     AutomationMode mode;
     mutable std::vector<AutomationCall> log;

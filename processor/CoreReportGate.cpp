@@ -48,3 +48,18 @@ void CoreReportGate::close() noexcept
     while (inside.load() > ownCount)
         std::this_thread::yield();
 }
+
+bool CoreReportGate::closeWithin(std::chrono::milliseconds limit) noexcept
+{
+    mode.store(closed);
+    const int* own = passes.find(false);
+    const int ownCount = own != nullptr ? *own : 0;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (inside.load() > ownCount)
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}

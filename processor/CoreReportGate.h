@@ -9,6 +9,7 @@
 #include "ThreadSlots.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,6 +38,12 @@ public:
     // Turns new reports away and waits for the reports other threads are making to end; reports
     // this thread is making (closing from inside one) are not waited for.
     void close() noexcept;
+    // As close(), but waits at most `limit`: true when no report of another thread is inside any
+    // more. A report may be held up for good: inside a host call that waits for the very thread
+    // that closes (a host that serves automation on its main thread).
+    bool closeWithin(std::chrono::milliseconds limit) noexcept;
+    // No report is inside (asked from a thread that makes none).
+    bool drained() const noexcept { return inside.load() == 0; }
     bool isOpen() const noexcept { return mode.load() == openToAll; }
 
     // Threads that may report at once; a further thread's reports are turned away meanwhile.

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,13 @@ public:
     // Reports of the core reach the listeners only between these (open from construction on):
     // whoever attaches or detaches a listener, or deletes what a listener reaches, stops them first.
     void stopCoreReports() noexcept { coreReports.close(); }
+    // As stopCoreReports, waiting at most `limit` for reports on other threads: true when none is
+    // inside any more.
+    bool stopCoreReportsWithin(std::chrono::milliseconds limit) noexcept
+    {
+        return coreReports.closeWithin(limit);
+    }
+    bool coreReportsDrained() const noexcept { return coreReports.drained(); }
     void startCoreReports() noexcept { coreReports.open(); }
     // Reports made on this thread only: from inside the calls it makes to the core meanwhile.
     void startCoreReportsOnThisThread() noexcept { coreReports.openToThisThread(); }

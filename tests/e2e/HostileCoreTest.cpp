@@ -270,6 +270,48 @@ TEST_F(HostileCore, ExceptionsThrownByTheCoreNeverReachTheHost)
     }
 }
 
+TEST_F(HostileCore, UninitializeAndReleaseReturnWhileTheCoresThreadWaitsForTheHostsMainThread)
+{
+    // The host serves automation requests on its main thread: a report from the core's own thread
+    // waits there until the main thread's idle, and that thread uninitialises and releases the
+    // instance meanwhile. Both return; the object goes once the held-up report has left.
+    script.how = {};
+    script.how.workerThread = true;
+    aaxhost::InstanceOptions options;
+    options.component = 2;
+    options.automation = aaxhost::AutomationMode::ServedByMainThread;
+    aaxhost::Instance* instance = nullptr;
+    ASSERT_TRUE(host.createInstance(instance, options));
+    ASSERT_TRUE(instance->initialize());
+    const auto delegate = aaxhost::ComPtr<aaxhost::AutomationDelegate>::share(instance->automation());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = [&](auto done, auto step)
+    {
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return script.threadReports() >= 20; }, [&] { instance->idle(); }));
+    ASSERT_TRUE(until([&] { return delegate->queuedRequests() > 0; }, [] {}))
+        << "a report waits for this thread";
+
+    host.destroyInstance(instance);
+
+    // Served now (dropped: the instance is gone), the report leaves; the object, kept meanwhile
+    // (the module may not be unloaded), goes with its core on the host's next call.
+    const auto canUnloadNow = host.bundle().symbol<ACFCanUnloadNowProc>(acfentry::kCanUnloadNow);
+    EXPECT_TRUE(until([&] { return script.effect() == nullptr; },
+                      [&]
+                      {
+                          delegate->deliverQueued();
+                          canUnloadNow(host.hostUnknown());
+                      }))
+        << "the core was closed once the report had left";
+}
+
 TEST_F(HostileCore, CountsAreCheckedOnceAtBinding)
 {
     // A refused core leaves an instance with the master bypass alone, after the one message.
