@@ -92,8 +92,8 @@ public:
     // JUCE's registration of listeners, also kept in a list of the processor's own that the core's
     // reports and gestures walk without JUCE's listener lock (the core may report from the render
     // thread, which must not lock). The list changes only while reports are stopped.
-    void addListener(juce::AudioProcessorListener* listener);
-    void removeListener(juce::AudioProcessorListener* listener);
+    void addListener(juce::AudioProcessorListener* listener) override;
+    void removeListener(juce::AudioProcessorListener* listener) override;
     // Reports of the core reach the listeners only between these (open from construction on):
     // whoever attaches or detaches a listener, or deletes what a listener reaches, stops them first.
     void stopCoreReports() noexcept { coreReports.close(); }
