@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cwctype>
 #include <filesystem>
 #include <map>
@@ -183,8 +185,18 @@ RunningTool ToolFolder::start(const std::vector<std::string>& arguments, const s
 
 ToolResult ToolFolder::run(const std::vector<std::string>& arguments, const std::string& prefix) const
 {
+    // Now and then a process under Wine stops without a word: one run that has not ended within
+    // this limit fails its test with the command named (the run is killed with its job), well
+    // before the test's own limit, instead of waiting for it.
+    constexpr double kRunLimitSeconds = 120.0;
     RunningTool tool = start(arguments, prefix);
-    tool.waitFor(1e9);
+    if (!tool.waitFor(kRunLimitSeconds))
+    {
+        std::string command = "aaxhost";
+        for (const auto& argument : arguments)
+            command += " " + argument;
+        ADD_FAILURE() << command << ": no end within " << kRunLimitSeconds << " s";
+    }
     return tool.result();
 }
 
