@@ -132,12 +132,10 @@ AAX_Result JuceAAX_Processor::Uninitialize()
 {
     // A report that has not left by then is held up in a host call, most likely one that waits for
     // this very thread (hosts that serve automation on their main thread): waiting on would never
-    // end. The parameters and host wrappers it is among stay until the object goes.
+    // end. The parameters and host wrappers it is among stay until the object goes (the base's
+    // destruction uninitialises then).
     if (!processor->stopCoreReportsWithin(kReportsLeaveWithin))
-    {
-        uninitializeLeftForDestruction = true;
         return AAX_SUCCESS;
-    }
     return AAX_CEffectParameters::Uninitialize();
 }
 

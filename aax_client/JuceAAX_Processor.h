@@ -103,8 +103,6 @@ private:
     mutable juce::MemoryBlock chunkStore;
     // Per core parameter, the addresses of its 101 value texts, for the display delegates.
     std::vector<std::array<const char*, CorvelAudioProcessor::valueTextSteps>> valueTextTables;
-    // Uninitialize left the parameters and host wrappers in place for a report held up among them.
-    bool uninitializeLeftForDestruction = false;
 };
 
 } // namespace AAXClasses
