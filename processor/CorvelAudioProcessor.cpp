@@ -277,6 +277,10 @@ constexpr int kHandOverBudget = 1024;
 
 void CorvelAudioProcessor::handToCore(int index, float value)
 {
+    // Already inside the core's setParameter for it (reports of it end before this; a listener of
+    // another kind may still hand it on).
+    if (valuesInHand.closesCycle(index, value))
+        return;
     bool reconcile = false;
     {
         int links = 0;
@@ -285,17 +289,7 @@ void CorvelAudioProcessor::handToCore(int index, float value)
         {
             const bool same = held->index == index;
             if (held->kind == ValueInHand::Kind::handed)
-            {
-                if (same)
-                {
-                    // Already inside the core's setParameter for it (reports of it end before
-                    // this; a listener of another kind may still hand it on).
-                    if (!(value == held->value))
-                        held->reconcile = true;
-                    return;
-                }
                 ++links;
-            }
             else if (same)
             {
                 if (held->kind == ValueInHand::Kind::told)
@@ -469,13 +463,8 @@ void CorvelAudioProcessor::parameterChangedByCore(int index, float value)
     // linked parameters come back) is a cycle: passed on, it would come back again without end,
     // through the listeners at once or through a host that applies it later. It ends here; a value
     // other than the one being handed over is settled once that call returns.
-    for (ValueInHand* held = valuesInHand.innermost(); held != nullptr; held = held->outer)
-        if (held->kind == ValueInHand::Kind::handed && held->index == index)
-        {
-            if (!(value == held->value))
-                held->reconcile = true;
-            return;
-        }
+    if (valuesInHand.closesCycle(index, value))
+        return;
     bool reconcile = false;
     {
         // What JUCE's setParameterNotifyingHost does, without its listener lock.

@@ -12,6 +12,18 @@ int ValuesInHand::countHandOver() noexcept
     return carry != nullptr ? ++carry->handOvers : 0;
 }
 
+bool ValuesInHand::closesCycle(int index, float value) noexcept
+{
+    for (ValueInHand* held = innermost(); held != nullptr; held = held->outer)
+        if (held->kind == ValueInHand::Kind::handed && held->index == index)
+        {
+            if (!(value == held->value))
+                held->reconcile = true;
+            return true;
+        }
+    return false;
+}
+
 ValuesInHand::Held::Held(ValuesInHand& owner, int index, float value, ValueInHand::Kind kind) noexcept
     : values(owner), carry(owner.threads.find(true)), frame{index, value, kind, false, false, nullptr}
 {

@@ -50,6 +50,10 @@ public:
     // Hand-overs to the core since the calling thread last carried nothing, this one counted (0
     // for a thread that carries nothing).
     int countHandOver() noexcept;
+    // True when the calling thread is inside the core's setParameter for `index`: a value for it
+    // now closes a cycle and goes no further. One other than the value being handed over marks
+    // that hand-over for reconciling once it returns.
+    bool closesCycle(int index, float value) noexcept;
 
     // Pushes a frame on the calling thread for as long as it lives.
     class Held
