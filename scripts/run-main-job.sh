@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 OMBRETTE_SKIP_WINDOWS=1 scripts/install-deps.sh
 scripts/build.sh linux
 
-tool=build/host/aaxhost
+tool=build/aaxhost/aaxhost
 mkdir -p out
 "$tool" generate --audio out/input.wav --seconds 4 --frequency 440 --channels 1 \
     --midi out/retrigger.mid --tempo 120 --note-every 1.25

@@ -3,9 +3,9 @@
 // together or not at all.
 #include "AudioFiles.h"
 #include "ToolRun.h"
+#include "aaxhost/base/ToolError.h"
+#include "aaxhost/files/OutputSet.h"
 #include "demo_core/Signals.h"
-#include "host/tool/OutputSet.h"
-#include "host/tool/ToolError.h"
 
 #include <gtest/gtest.h>
 

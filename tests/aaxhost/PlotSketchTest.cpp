@@ -1,7 +1,7 @@
 // The plot's sketch gathered while streaming: ranges stay exact where a pixel column covers whole
 // stretches after any number of merges, NaN and Inf leave a stretch empty, and the gain pairs each
 // output window with the input window of the same frames however far the input runs ahead.
-#include "host/tool/PlotSketch.h"
+#include "aaxhost/plot/PlotSketch.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // of every block and where each MIDI event lands sees the tempo, PPQ position and meter change
 // where the file changes them, unless --tempo overrides the tempos. The bars and beats of the
 // map, which the plug-in never asks the transport for, are checked on the map itself.
-#include "host/tool/TempoMap.h"
+#include "aaxhost/render/TempoMap.h"
 #include "AudioFiles.h"
 #include "ToolRun.h"
 #include "demo_core/Signals.h"

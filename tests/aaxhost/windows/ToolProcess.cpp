@@ -4,8 +4,8 @@
 // left out, since every Windows program has the desktop's display.
 #include "../ToolRun.h"
 
-#include "host/tool/windows/CommandLine.h"
-#include "host/tool/windows/WideText.h"
+#include "aaxhost/system/windows/CommandLine.h"
+#include "aaxhost/system/windows/WideText.h"
 
 #include <windows.h>
 

@@ -1,0 +1,89 @@
+#include "aaxhost/audio/AudioReader.h"
+
+#include "aaxhost/base/ToolError.h"
+#include "aaxhost/system/Interruption.h"
+
+#include <sndfile.h>
+
+#include <filesystem>
+
+namespace aaxtool
+{
+namespace
+{
+
+ToolError tooLong(const std::string& path)
+{
+    return ToolError("the audio file " + path + " is too long: more than " +
+                     std::to_string(kMaxInputSamples) + " samples");
+}
+
+} // namespace
+
+AudioReader::AudioReader(const std::string& path_) : path(path_)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        throw ToolError("the audio file " + path + " does not exist");
+    if (std::filesystem::is_directory(path, error))
+        throw ToolError("cannot read the audio file " + path + ": it is a folder, not a file");
+    SF_INFO info{};
+    file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        throw ToolError("cannot read the audio file " + path + ": " + sf_strerror(nullptr));
+    if (info.channels < 1 || info.samplerate < 1)
+    {
+        sf_close(file);
+        throw ToolError("the audio file " + path + " has no channels or no sample rate");
+    }
+    rate = info.samplerate;
+    channelCount = info.channels;
+    // A stream (a pipe, a FIFO) announces no length, or one it need not keep: only a file that can
+    // be sought is held to its count.
+    if (info.seekable != 0)
+    {
+        announced = static_cast<int64_t>(info.frames);
+        if (*announced > kMaxInputSamples / channelCount)
+        {
+            sf_close(file);
+            throw tooLong(path);
+        }
+    }
+}
+
+AudioReader::~AudioReader()
+{
+    sf_close(file);
+}
+
+std::size_t AudioReader::read(std::vector<std::vector<float>>& into, std::size_t count)
+{
+    const auto channels = static_cast<std::size_t>(channelCount);
+    interleaved.resize(count * channels);
+    std::size_t got = 0;
+    // A pipe may hand out fewer frames than asked before its end.
+    while (got < count)
+    {
+        stopIfInterrupted();
+        const sf_count_t read =
+            sf_readf_float(file, interleaved.data() + got * channels, static_cast<sf_count_t>(count - got));
+        if (read <= 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    if (consumed + static_cast<int64_t>(got) > kMaxInputSamples / channelCount)
+        throw tooLong(path);
+    for (std::size_t c = 0; c < channels; ++c)
+    {
+        auto& channel = into[c];
+        for (std::size_t frame = 0; frame < got; ++frame)
+            channel[frame] = interleaved[frame * channels + c];
+    }
+    consumed += static_cast<int64_t>(got);
+    if (got < count && announced && consumed != *announced)
+        throw ToolError("the audio file " + path + " ends early: " + std::to_string(consumed) + " of " +
+                        std::to_string(*announced) + " frames");
+    return got;
+}
+
+} // namespace aaxtool

@@ -1,0 +1,79 @@
+// aaxhost generate: test material for a render, a sine tone and a MIDI file of regular notes.
+#include "aaxhost/audio/AudioFile.h"
+#include "aaxhost/base/ToolError.h"
+#include "aaxhost/commands/Commands.h"
+#include "aaxhost/files/DistinctFiles.h"
+#include "aaxhost/files/OutputFile.h"
+#include "aaxhost/files/OutputSet.h"
+#include "aaxhost/render/MidiFile.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+namespace aaxtool
+{
+namespace
+{
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kNoteLengthBeats = 0.25;
+
+} // namespace
+
+int runGenerate(const GenerateOptions& options)
+{
+    if (options.audio.empty() && options.midi.empty())
+        throw ToolError("nothing to generate: give --audio FILE, --midi FILE or both");
+    if (!(options.seconds > 0.0 && options.seconds <= 3600.0))
+        throw ToolError("--seconds must be above 0 and at most 3600");
+    if (options.sampleRate < 8000 || options.sampleRate > 384000)
+        throw ToolError("--rate must be from 8000 to 384000 Hz");
+    if (options.channels < 1 || options.channels > 2)
+        throw ToolError("--channels must be 1 or 2");
+    if (!(options.tempo >= 1.0 && options.tempo <= 999.0) || !(options.noteEvery > 0.0))
+        throw ToolError("--tempo must be from 1 to 999 BPM and --note-every above 0 beats");
+
+    requireDistinctFiles({}, {{"--audio", options.audio}, {"--midi", options.midi}});
+
+    OutputSet outputs;
+    if (!options.audio.empty())
+    {
+        checkAudioExtension(options.audio);
+        checkWritable(options.audio, "audio file");
+        Audio audio;
+        audio.sampleRate = options.sampleRate;
+        const auto frames = static_cast<std::size_t>(std::llround(options.seconds * options.sampleRate));
+        std::vector<float> tone(frames);
+        for (std::size_t i = 0; i < frames; ++i)
+            tone[i] =
+                static_cast<float>(options.amplitude * std::sin(kTwoPi * options.frequency *
+                                                                static_cast<double>(i) / options.sampleRate));
+        audio.channels.assign(static_cast<std::size_t>(options.channels), tone);
+        writeAudio(outputs.add(options.audio).workPath(), audio);
+    }
+    if (!options.midi.empty())
+    {
+        checkWritable(options.midi, "MIDI file");
+        std::vector<MidiNote> notes;
+        const double beats = options.seconds * options.tempo / 60.0;
+        for (double beat = options.noteEvery; beat < beats; beat += options.noteEvery)
+            notes.push_back({beat, kNoteLengthBeats, 60, 100});
+        const auto bytes = midiFileBytes(notes, options.tempo);
+        std::ofstream file(outputs.add(options.midi).workPath(), std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!file.flush())
+            throw ToolError("cannot write the MIDI file " + options.midi);
+    }
+    outputs.commit();
+    if (!options.audio.empty())
+        std::cout << "Audio: " << options.audio << " (" << options.seconds << " s, " << options.frequency
+                  << " Hz, " << options.channels << " channel" << (options.channels > 1 ? "s" : "") << ", "
+                  << options.sampleRate << " Hz)\n";
+    if (!options.midi.empty())
+        std::cout << "MIDI:  " << options.midi << " (a note-on every " << options.noteEvery << " beats at "
+                  << options.tempo << " BPM)\n";
+    return 0;
+}
+
+} // namespace aaxtool

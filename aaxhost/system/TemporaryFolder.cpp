@@ -1,0 +1,77 @@
+#include "aaxhost/system/TemporaryFolder.h"
+
+#include "aaxhost/base/ToolError.h"
+#include "aaxhost/system/TemporaryPaths.h"
+
+#include <filesystem>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace aaxtool
+{
+namespace
+{
+
+// Made, not found: creating a folder fails when the name is taken, so no other process can hold
+// the one this answers.
+fs::path freshFolder(const fs::path& base, const std::string& stem)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device entropy;
+    std::mt19937 pick(entropy());
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof(letters) - 2);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        std::string name = kTemporaryFolderPrefix + stem + "-";
+        for (int i = 0; i < 6; ++i)
+            name += letters[letter(pick)];
+        const fs::path candidate = base / name;
+        std::error_code error;
+        if (fs::create_directory(candidate, error))
+        {
+            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
+            return candidate;
+        }
+        if (error && error != std::errc::file_exists)
+            break;
+    }
+    throw ToolError("cannot make a temporary folder in " + base.string());
+}
+
+} // namespace
+
+bool isToolTemporaryFolder(const std::string& folder)
+{
+    std::error_code error;
+    const fs::path path(folder);
+    const fs::path base = fs::temp_directory_path(error);
+    if (error || !path.is_absolute())
+        return false;
+    const std::string name = path.filename().string();
+    return name.rfind(kTemporaryFolderPrefix, 0) == 0 && name.size() > sizeof(kTemporaryFolderPrefix) &&
+           fs::is_directory(fs::symlink_status(path, error)) &&
+           fs::equivalent(path.parent_path(), base, error);
+}
+
+TemporaryFolder::TemporaryFolder(const std::string& stem)
+{
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error)
+        throw ToolError("no temporary folder: " + error.message());
+    folder = freshFolder(base, stem).string();
+    registerTemporaryPath(folder);
+    guardian = std::make_unique<FolderGuardian>(folder);
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    forgetTemporaryPath(folder);
+    // The guardian is told only now, when nothing is left for it to do.
+    guardian.reset();
+}
+
+} // namespace aaxtool

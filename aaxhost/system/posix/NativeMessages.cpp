@@ -1,0 +1,8 @@
+#include "aaxhost/system/NativeMessages.h"
+
+namespace aaxtool
+{
+
+void pumpNativeMessages() {}
+
+} // namespace aaxtool

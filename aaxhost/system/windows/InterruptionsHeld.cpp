@@ -1,0 +1,13 @@
+#include "aaxhost/system/InterruptionsHeld.h"
+
+namespace aaxtool
+{
+
+struct InterruptionsHeld::Mask
+{
+};
+
+InterruptionsHeld::InterruptionsHeld() = default;
+InterruptionsHeld::~InterruptionsHeld() = default;
+
+} // namespace aaxtool

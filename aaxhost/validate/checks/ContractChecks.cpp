@@ -1,0 +1,209 @@
+#include "aaxhost/validate/checks/ContractChecks.h"
+
+#include "aaxhost/base/ToolError.h"
+#include "aaxhost/core/CoreReader.h"
+#include "aaxhost/render/Renderer.h"
+#include "aaxhost/session/ParameterSettings.h"
+#include "aaxhost/session/ParameterTable.h"
+#include "aaxhost/session/PluginSession.h"
+#include "aaxhost/state/StateChunks.h"
+#include "aaxhost/system/EditorWindow.h"
+#include "aaxhost/system/Progress.h"
+#include "aaxhost/validate/checks/ValidationSupport.h"
+#include "core_host/VstOpcodes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace aaxtool
+{
+namespace
+{
+
+// The plug-in resyncs three 100 ms timer ticks after a display update; a core that announces one
+// after resume has had ample time by then.
+constexpr double kResyncSeconds = 3.0;
+constexpr std::size_t kTrailerBytes = 8; // the state blob's form marker and program
+constexpr const char* kBypassID = "MasterBypassID";
+
+// "(docs/core-contract.md#section)", the pointer every warning and failure ends with.
+std::string section(const char* anchor)
+{
+    return std::string(" (docs/core-contract.md#") + anchor + ")";
+}
+
+CheckResult displayUpdateCheck(const CheckContext& context)
+{
+    PluginSession session(context.plugin);
+    session.createInstance(Layout::Stereo, 48000.0f);
+    if (session.coreParameterCount() == 0)
+        return skip("the core has no parameters to hold back");
+    if (!session.waitForResync(kResyncSeconds))
+        return warn("the core never announced a display update (audioMasterUpdateDisplay) after "
+                    "resume: host values are held back and never reach it" +
+                    section("host-values-held-back"));
+    return pass("the core announced a display update after resume; host values reach it");
+}
+
+CheckResult displayTextsCheck(const CheckContext& context)
+{
+    PluginSession session(context.plugin);
+    auto& effect = *session.createInstance(Layout::Stereo, 48000.0f).effect();
+    const auto rows = readParameters(effect);
+    if (rows.size() <= 1)
+        return skip("the core has no parameters");
+    if (!coreShowsValueTexts(effect, rows))
+        return warn("the core produced no display texts: every parameter shows one text at every "
+                    "value (effGetParamDisplay answered the same for all 101 steps)" +
+                    section("display-texts"));
+    return pass("the core's display texts follow its values");
+}
+
+// A test signal the core cannot leave untouched when it processes: a 440 Hz sine on the left,
+// a 660 Hz one on the right, and a chord for cores that play notes.
+Audio contractSignal()
+{
+    Audio audio;
+    audio.sampleRate = 48000;
+    const std::size_t frames = 24000;
+    audio.channels.assign(2, std::vector<float>(frames));
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        const double t = static_cast<double>(i) / audio.sampleRate;
+        audio.channels[0][i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * t));
+        audio.channels[1][i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 660.0 * t));
+    }
+    return audio;
+}
+
+CheckResult processingCheck(const CheckContext& context)
+{
+    PluginSession session(context.plugin);
+    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    const Audio audio = contractSignal();
+    RenderSettings settings;
+    settings.layout = Layout::Stereo;
+    settings.blockSize = 512;
+    for (uint8_t key : {48, 60, 64, 67})
+    {
+        settings.midi.push_back({0.0, {0x90, key, 100}, 3});
+        settings.midi.push_back({audio.seconds() * 0.75, {0x80, key, 0}, 3});
+    }
+    std::stable_sort(settings.midi.begin(), settings.midi.end(),
+                     [](const MidiEvent& a, const MidiEvent& b) { return a.seconds < b.seconds; });
+    Progress quiet;
+    const auto result = render(instance, audio, settings, quiet);
+    if (result.output.channels == result.input.channels)
+        return warn("the core left the audio untouched: its processReplacing passed a sine and a "
+                    "chord through bit for bit, as a core does that sets up its processing only "
+                    "on effOpen, which the plug-in never sends" +
+                    section("no-effopen"));
+    return pass("the core processed audio without effOpen");
+}
+
+// The core is first moved off its initial state where the plug-in lets a host do so: onto its second
+// program, and to seeded values once its first display update lets them through. A state that a
+// fresh core gives back unchanged then shows it was really restored.
+CheckResult stateRoundTripCheck(const CheckContext& context)
+{
+    PluginSession session(context.plugin);
+    auto& first = session.createInstance(Layout::Stereo, 48000.0f);
+    const CoreFacts facts = session.coreFacts();
+    std::vector<std::string> moved;
+    if (facts.programCount > 1)
+    {
+        selectProgram(first, 1, facts.programCount);
+        moved.push_back("program 1");
+    }
+    if (session.coreParameterCount() > 0 && session.waitForResync(kResyncSeconds))
+    {
+        std::mt19937 random(context.seed);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        auto& effect = *first.effect();
+        for (const auto& row : readParameters(effect))
+            if (row.id != kBypassID)
+                effect.SetParameterNormalizedValue(row.id.c_str(), unit(random));
+        moved.push_back("seeded values");
+    }
+    const std::vector<uint8_t> saved = saveStateBlob(first);
+    auto& second = session.createInstance(Layout::Stereo, 48000.0f);
+    restoreStateBlob(second, saved);
+    const std::vector<uint8_t> again = saveStateBlob(second);
+
+    const bool chunks = (facts.flags & effFlagsProgramChunks) != 0;
+    const std::string form = chunks ? "bank chunk" : "parameter dump";
+    std::string from = "the core's initial state";
+    if (!moved.empty())
+    {
+        from = moved[0];
+        for (std::size_t i = 1; i < moved.size(); ++i)
+            from += " and " + moved[i];
+    }
+    if (chunks && saved.size() <= kTrailerBytes)
+        return warn("the core has effFlagsProgramChunks but answered an empty bank chunk: nothing of "
+                    "its state is saved" +
+                    section("saving-and-restoring-state"));
+    if (saved != again)
+    {
+        std::size_t differing = std::max(saved.size(), again.size()) - std::min(saved.size(), again.size());
+        for (std::size_t i = 0; i < std::min(saved.size(), again.size()); ++i)
+            differing += saved[i] != again[i] ? 1 : 0;
+        return warn("the state saved at " + from + " (" + form + ", " + std::to_string(saved.size()) +
+                    " bytes) comes back different from a fresh instance (" + std::to_string(again.size()) +
+                    " bytes, " + std::to_string(differing) + " differ)" +
+                    section("saving-and-restoring-state"));
+    }
+    return pass("the " + form + " saved at " + from + " (" + std::to_string(saved.size()) +
+                " bytes) comes back identically from a fresh instance");
+}
+
+CheckResult editorSizeCheck(const CheckContext& context)
+{
+    {
+        CoreReader reader(corePathOf(context));
+        if ((reader.record().flags & effFlagsHasEditor) == 0)
+            return skip("the core has no editor flag");
+    }
+    if (std::getenv("DISPLAY") == nullptr)
+        return skip("no X display (run under xvfb-run)");
+    auto window = EditorWindow::open(640, 480, "aaxhost validate");
+    PluginSession session(context.plugin);
+    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    const auto opened = instance.openEditor(
+        {aaxhost::ContainerMode::View, AAX_eViewContainer_Type_HWND, window->nativeHandle()});
+    if (!opened)
+        throw ToolError("cannot open the editor: " + opened.message());
+    const bool answered = instance.editor()->openingSizeResult() == 0;
+    const AAX_Point size = instance.editor()->openingSize();
+    (void)instance.closeEditor();
+    if (!answered)
+        return fail("the core has effFlagsHasEditor but stored no rectangle for effEditGetRect "
+                    "after effEditOpen: the host has no size to show its editor at" +
+                    section("editor"));
+    const std::string shown =
+        std::to_string(static_cast<int>(size.horz)) + "x" + std::to_string(static_cast<int>(size.vert));
+    // The plug-in turns an empty or inverted rectangle into a side of one pixel.
+    if (size.horz <= 1.0f || size.vert <= 1.0f)
+        return warn("the core's editor rectangle is empty or inverted: the host shows it at " + shown +
+                    section("editor"));
+    return pass("effEditGetRect answers " + shown + " after effEditOpen");
+}
+
+} // namespace
+
+const std::vector<ContractCheck>& contractChecks()
+{
+    static const std::vector<ContractCheck> checks{
+        {{"contract-display-update", "Contract: display update after resume", 2, false}, displayUpdateCheck},
+        {{"contract-texts", "Contract: display texts follow values", 2, false}, displayTextsCheck},
+        {{"contract-processing", "Contract: processes without effOpen", 2, false}, processingCheck},
+        {{"contract-state", "Contract: state back from a fresh core", 3, false}, stateRoundTripCheck},
+        {{"contract-editor-size", "Contract: editor size when flagged", 2, true}, editorSizeCheck},
+    };
+    return checks;
+}
+
+} // namespace aaxtool

@@ -1,0 +1,144 @@
+#include "aaxhost/validate/checks/ValidationSupport.h"
+
+#include "aaxhost/audio/AudioLevels.h"
+#include "aaxhost/base/ToolError.h"
+#include "aaxhost/session/ParameterTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <random>
+
+namespace aaxtool
+{
+
+CheckResult pass(std::string detail)
+{
+    return {CheckStatus::Pass, std::move(detail), {}};
+}
+
+CheckResult warn(std::string detail)
+{
+    return {CheckStatus::Warn, std::move(detail), {}};
+}
+
+CheckResult fail(std::string detail)
+{
+    return {CheckStatus::Fail, std::move(detail), {}};
+}
+
+CheckResult skip(std::string detail)
+{
+    return {CheckStatus::Skip, std::move(detail), {}};
+}
+
+void check(const aaxhost::Status& status, const std::string& what)
+{
+    if (!status)
+        throw ToolError(what + ": " + status.message());
+}
+
+std::string corePathOf(const CheckContext& context)
+{
+    return context.plugin.core.empty() ? PluginLocation(context.plugin).corePath() : context.plugin.core;
+}
+
+Audio testSignal(int sampleRate, double seconds, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> noise(-0.01f, 0.01f);
+    Audio audio;
+    audio.sampleRate = sampleRate;
+    const auto frames = static_cast<std::size_t>(seconds * sampleRate);
+    audio.channels.assign(2, std::vector<float>(frames));
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        const float sine =
+            0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / sampleRate));
+        audio.channels[0][i] = sine + noise(random);
+        audio.channels[1][i] = -sine + noise(random);
+    }
+    return audio;
+}
+
+std::vector<MidiEvent> testPhrase(double seconds)
+{
+    std::vector<MidiEvent> events;
+    for (uint8_t key : {48, 55, 60, 64})
+    {
+        events.push_back({0.0, {0x90, key, 100}, 3});
+        events.push_back({seconds * 0.75, {0x80, key, 0}, 3});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const MidiEvent& a, const MidiEvent& b) { return a.seconds < b.seconds; });
+    return events;
+}
+
+RenderResult renderSignal(aaxhost::Instance& instance, Layout layout, const Audio& audio, int blockSize,
+                          const std::function<void(long block)>& beforeBlock)
+{
+    RenderSettings settings;
+    settings.layout = layout;
+    settings.blockSize = blockSize;
+    settings.midi = testPhrase(audio.seconds());
+    if (beforeBlock)
+        settings.beforeBlock = [beforeBlock, blockSize](int64_t firstFrame, int64_t)
+        { beforeBlock(static_cast<long>(firstFrame / blockSize)); };
+    Progress quiet;
+    return render(instance, audio, settings, quiet);
+}
+
+std::string badSample(const Audio& output)
+{
+    const auto place = firstSample(output,
+                                   [](float sample)
+                                   {
+                                       const int kind = std::fpclassify(sample);
+                                       return kind == FP_NAN || kind == FP_INFINITE || kind == FP_SUBNORMAL;
+                                   });
+    return place ? describeSample(*place, output.sampleRate) : std::string();
+}
+
+std::string nonFiniteOutput(const RenderResult& result, const std::string& whose)
+{
+    const auto place = firstSample(result.output, [](float sample) { return !std::isfinite(sample); });
+    return place ? whose + " output holds " + describeSample(*place, result.output.sampleRate)
+                 : std::string();
+}
+
+int setSeededValues(PluginSession& session, aaxhost::Instance& instance, uint32_t seed)
+{
+    auto& effect = *instance.effect();
+    if (!session.waitForResync(kResyncSeconds))
+        return 0;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int arrived = 0;
+    for (const auto& row : readParameters(effect))
+    {
+        if (row.id == kBypassID)
+            continue;
+        const double value = unit(random);
+        effect.SetParameterNormalizedValue(row.id.c_str(), value);
+        double now = 0.0;
+        effect.GetParameterNormalizedValue(row.id.c_str(), &now);
+        arrived += now != row.value ? 1 : 0;
+    }
+    return arrived;
+}
+
+void keepAudio(const CheckContext& context, const std::string& name, const Audio& audio)
+{
+    if (context.artifacts.empty() || audio.channels.empty())
+        return;
+    try
+    {
+        writeAudio((std::filesystem::path(context.artifacts) / (name + ".wav")).string(), audio);
+    }
+    catch (const std::exception&)
+    {
+        // The audio is an aid; the check's verdict stands without it.
+    }
+}
+
+} // namespace aaxtool

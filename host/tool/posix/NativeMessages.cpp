@@ -1,8 +1,0 @@
-#include "../NativeMessages.h"
-
-namespace aaxtool
-{
-
-void pumpNativeMessages() {}
-
-} // namespace aaxtool
