@@ -19,53 +19,45 @@ AAX_Result JuceAAX_Processor::NotificationReceived(uint32_t type, const void* da
 
 AAX_Result JuceAAX_Processor::GetNumberOfChunks(int32_t* count) const
 {
-    if (count == nullptr)
-        return AAX_ERROR_NULL_OBJECT;
-    *count = stateChunkIndex + 1;
-    return AAX_SUCCESS;
+    return withObject(count, [this](int32_t& output) { output = stateChunkIndex + 1; });
 }
 
 AAX_Result JuceAAX_Processor::GetChunkIDFromIndex(int32_t index, uint32_t* chunkID) const
 {
-    if (chunkID == nullptr)
-        return AAX_ERROR_NULL_OBJECT;
-    if (index == stateChunkIndex)
-    {
-        *chunkID = kStateChunkID;
-        return AAX_SUCCESS;
-    }
-    if (index == 0)
+    // Every other index has the base's answer: its own chunk at 0, a refusal anywhere else.
+    if (index != stateChunkIndex)
         return AAX_CEffectParameters::GetChunkIDFromIndex(index, chunkID);
-    *chunkID = 0;
-    return AAX_ERROR_INVALID_CHUNK_INDEX;
+    return withObject(chunkID, [](uint32_t& output) { output = kStateChunkID; });
 }
 
 AAX_Result JuceAAX_Processor::GetChunkSize(uint32_t chunkID, uint32_t* size) const
 {
     if (chunkID != kStateChunkID)
         return AAX_CEffectParameters::GetChunkSize(chunkID, size);
-    if (size == nullptr)
-        return AAX_ERROR_NULL_OBJECT;
-    // The state is taken once, here; the data request hands over the same bytes.
-    chunkStore.reset();
-    processor->getStateInformation(chunkStore);
-    *size = static_cast<uint32_t>(chunkStore.getSize());
-    return AAX_SUCCESS;
+    return withObject(size,
+                      [this](uint32_t& output)
+                      {
+                          // The state is taken once, here; the data request hands over the same bytes.
+                          chunkStore.reset();
+                          processor->getStateInformation(chunkStore);
+                          output = static_cast<uint32_t>(chunkStore.getSize());
+                      });
 }
 
 AAX_Result JuceAAX_Processor::GetChunk(uint32_t chunkID, AAX_SPlugInChunk* chunk) const
 {
     if (chunkID != kStateChunkID)
         return AAX_CEffectParameters::GetChunk(chunkID, chunk);
-    if (chunk == nullptr)
-        return AAX_ERROR_NULL_OBJECT;
-    if (chunkStore.isEmpty())
-        processor->getStateInformation(chunkStore);
-    chunk->fSize = static_cast<int32_t>(chunkStore.getSize());
-    if (!chunkStore.isEmpty())
-        std::memcpy(chunk->fData, chunkStore.getData(), chunkStore.getSize());
-    chunkStore.reset();
-    return AAX_SUCCESS;
+    return withObject(chunk,
+                      [this](AAX_SPlugInChunk& output)
+                      {
+                          if (chunkStore.isEmpty())
+                              processor->getStateInformation(chunkStore);
+                          output.fSize = static_cast<int32_t>(chunkStore.getSize());
+                          if (!chunkStore.isEmpty())
+                              std::memcpy(output.fData, chunkStore.getData(), chunkStore.getSize());
+                          chunkStore.reset();
+                      });
 }
 
 AAX_Result JuceAAX_Processor::SetChunk(uint32_t chunkID, const AAX_SPlugInChunk* chunk)

@@ -65,33 +65,34 @@ double clampNormalized(double value)
     return std::clamp(value, 0.0, 1.0);
 }
 
-// The output is checked first, then the parameter; a missing parameter leaves the output alone.
-template <typename Output, typename Read>
-AAX_Result readParameter(const AAX_IParameter* parameter, Output* output, Read read)
-{
-    if (output == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    *output = read(*parameter);
-    return AAX_SUCCESS;
-}
-
-template <typename Act> AAX_Result actOnParameter(AAX_IParameter* parameter, Act act)
-{
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    act(*parameter);
-    return AAX_SUCCESS;
-}
-
 } // namespace
+
+template <typename Key, typename Act> AAX_Result AAX_CEffectParameters::withParameter(Key key, Act act) const
+{
+    return answerWith(findParameter(key), AAX_ERROR_INVALID_PARAMETER_ID, act);
+}
+
+template <typename Key, typename Output, typename Act>
+AAX_Result AAX_CEffectParameters::withParameter(Key key, Output* output, Act act) const
+{
+    return withParameter(key, output, act, [](Output&) {});
+}
+
+template <typename Key, typename Output, typename Act, typename Missing>
+AAX_Result AAX_CEffectParameters::withParameter(Key key, Output* output, Act act, Missing missing) const
+{
+    return withObject(output,
+                      [&](Output& out)
+                      {
+                          AAX_IParameter* parameter = findParameter(key);
+                          if (parameter == nullptr)
+                          {
+                              missing(out);
+                          }
+                          return answerWith(parameter, AAX_ERROR_INVALID_PARAMETER_ID,
+                                            [&](AAX_IParameter& found) { return act(found, out); });
+                      });
+}
 
 AAX_CEffectParameters::AAX_CEffectParameters() = default;
 
@@ -180,153 +181,106 @@ AAX_Result AAX_CEffectParameters::NotificationReceived(uint32_t type, const void
 
 AAX_Result AAX_CEffectParameters::GetNumberOfParameters(int32_t* count) const
 {
-    if (count == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    *count = mParameterManager.NumParameters();
-    return AAX_SUCCESS;
+    return withObject(count, [this](int32_t& output) { output = mParameterManager.NumParameters(); });
 }
 
 AAX_Result AAX_CEffectParameters::GetMasterBypassParameter(AAX_IString* parameterID) const
 {
-    if (parameterID == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    parameterID->Set(findParameter(kMasterBypassID) != nullptr ? kMasterBypassID : "");
-    return AAX_SUCCESS;
+    return withObject(parameterID, [this](AAX_IString& output)
+                      { output.Set(findParameter(kMasterBypassID) != nullptr ? kMasterBypassID : ""); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterIsAutomatable(AAX_CParamID parameterID, bool* automatable) const
 {
-    if (automatable == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    *automatable = false;
-    const AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    *automatable = parameter->Automatable();
-    return AAX_SUCCESS;
+    return withParameter(
+        parameterID, automatable,
+        [](const AAX_IParameter& parameter, bool& output) { output = parameter.Automatable(); },
+        [](bool& output) { output = false; });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNumberOfSteps(AAX_CParamID parameterID, int32_t* steps) const
 {
-    if (steps == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    const AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    const uint32_t count = parameter->GetNumberOfSteps();
-    if (count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
-    {
-        return AAX_ERROR_STEP_COUNT_TOO_LARGE;
-    }
-    *steps = static_cast<int32_t>(count);
-    return AAX_SUCCESS;
+    return withParameter(parameterID, steps,
+                         [](const AAX_IParameter& parameter, int32_t& output)
+                         {
+                             const uint32_t count = parameter.GetNumberOfSteps();
+                             if (count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+                             {
+                                 return AAX_ERROR_STEP_COUNT_TOO_LARGE;
+                             }
+                             output = static_cast<int32_t>(count);
+                             return AAX_SUCCESS;
+                         });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterName(AAX_CParamID parameterID, AAX_IString* name) const
 {
-    if (name == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    const AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        name->Set("");
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    name->Set(parameter->Name().Get());
-    return AAX_SUCCESS;
+    return withParameter(
+        parameterID, name,
+        [](const AAX_IParameter& parameter, AAX_IString& output) { output.Set(parameter.Name().Get()); },
+        [](AAX_IString& output) { output.Set(""); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNameOfLength(AAX_CParamID parameterID, AAX_IString* name,
                                                            int32_t maxLength) const
 {
-    if (name == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    const AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    name->Set(parameter->ShortenedName(maxLength).Get());
-    return AAX_SUCCESS;
+    return withParameter(parameterID, name,
+                         [maxLength](const AAX_IParameter& parameter, AAX_IString& output)
+                         { output.Set(parameter.ShortenedName(maxLength).Get()); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterDefaultNormalizedValue(AAX_CParamID parameterID,
                                                                      double* value) const
 {
-    return readParameter(findParameter(parameterID), value,
-                         [](const AAX_IParameter& parameter)
-                         { return parameter.GetNormalizedDefaultValue(); });
+    return withParameter(parameterID, value,
+                         [](const AAX_IParameter& parameter, double& output)
+                         { output = parameter.GetNormalizedDefaultValue(); });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterDefaultNormalizedValue(AAX_CParamID parameterID, double value)
 {
-    return actOnParameter(findParameter(parameterID),
-                          [value](AAX_IParameter& parameter) { parameter.SetNormalizedDefaultValue(value); });
+    return withParameter(parameterID,
+                         [value](AAX_IParameter& parameter) { parameter.SetNormalizedDefaultValue(value); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterType(AAX_CParamID parameterID, int32_t* type) const
 {
-    return readParameter(findParameter(parameterID), type,
-                         [](const AAX_IParameter& parameter) { return parameter.GetType(); });
+    return withParameter(parameterID, type,
+                         [](const AAX_IParameter& parameter, int32_t& output)
+                         { output = parameter.GetType(); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterOrientation(AAX_CParamID parameterID,
                                                           int32_t* orientation) const
 {
-    return readParameter(findParameter(parameterID), orientation,
-                         [](const AAX_IParameter& parameter) { return parameter.GetOrientation(); });
+    return withParameter(parameterID, orientation,
+                         [](const AAX_IParameter& parameter, int32_t& output)
+                         { output = parameter.GetOrientation(); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameter(AAX_CParamID parameterID, AAX_IParameter** parameter)
 {
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    *parameter = findParameter(parameterID);
-    return *parameter != nullptr ? AAX_SUCCESS : AAX_ERROR_INVALID_PARAMETER_ID;
+    return withParameter(
+        parameterID, parameter, [](AAX_IParameter& found, AAX_IParameter*& output) { output = &found; },
+        [](AAX_IParameter*& output) { output = nullptr; });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterIndex(AAX_CParamID parameterID, int32_t* index) const
 {
-    if (index == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    *index = mParameterManager.GetParameterIndex(parameterID);
-    return *index != -1 ? AAX_SUCCESS : AAX_ERROR_INVALID_PARAMETER_ID;
+    return withObject(index,
+                      [&](int32_t& output)
+                      {
+                          output = mParameterManager.GetParameterIndex(parameterID);
+                          return output != -1 ? AAX_SUCCESS : AAX_ERROR_INVALID_PARAMETER_ID;
+                      });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterIDFromIndex(int32_t index, AAX_IString* parameterID) const
 {
-    if (parameterID == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    const AAX_IParameter* parameter = mParameterManager.GetParameter(index);
-    if (parameter == nullptr)
-    {
-        parameterID->Set("");
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    parameterID->Set(parameter->Identifier());
-    return AAX_SUCCESS;
+    return withParameter(
+        index, parameterID,
+        [](const AAX_IParameter& parameter, AAX_IString& output) { output.Set(parameter.Identifier()); },
+        [](AAX_IString& output) { output.Set(""); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterValueInfo(AAX_CParamID /*parameterID*/, int32_t /*selector*/,
@@ -339,71 +293,60 @@ AAX_Result AAX_CEffectParameters::GetParameterValueInfo(AAX_CParamID /*parameter
     return AAX_ERROR_UNIMPLEMENTED;
 }
 
+// The value's output may be null: the text is then only checked.
 AAX_Result AAX_CEffectParameters::GetParameterValueFromString(AAX_CParamID parameterID, double* value,
                                                               const AAX_IString& valueString) const
 {
-    const AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    if (!parameter->GetNormalizedValueFromString(AAX_CString(valueString.Get()), value))
-    {
-        return AAX_ERROR_INVALID_STRING_CONVERSION;
-    }
-    return AAX_SUCCESS;
+    return withParameter(parameterID,
+                         [&](const AAX_IParameter& parameter)
+                         {
+                             return parameter.GetNormalizedValueFromString(AAX_CString(valueString.Get()),
+                                                                           value)
+                                        ? AAX_SUCCESS
+                                        : AAX_ERROR_INVALID_STRING_CONVERSION;
+                         });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterStringFromValue(AAX_CParamID parameterID, double value,
                                                               AAX_IString* valueString,
                                                               int32_t maxLength) const
 {
-    if (valueString == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    const AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    AAX_CString text;
-    if (!parameter->GetStringFromNormalizedValue(value, maxLength, text))
-    {
-        return AAX_ERROR_INVALID_STRING_CONVERSION;
-    }
-    valueString->Set(text.Get());
-    return AAX_SUCCESS;
+    return withParameter(parameterID, valueString,
+                         [value, maxLength](const AAX_IParameter& parameter, AAX_IString& output)
+                         {
+                             AAX_CString text;
+                             if (!parameter.GetStringFromNormalizedValue(value, maxLength, text))
+                             {
+                                 return AAX_ERROR_INVALID_STRING_CONVERSION;
+                             }
+                             output.Set(text.Get());
+                             return AAX_SUCCESS;
+                         });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterValueString(AAX_CParamID parameterID, AAX_IString* valueString,
                                                           int32_t maxLength) const
 {
-    if (valueString == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    const AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    AAX_CString text;
-    parameter->GetValueString(maxLength, &text);
-    valueString->Set(text.Get());
-    return AAX_SUCCESS;
+    return withParameter(parameterID, valueString,
+                         [maxLength](const AAX_IParameter& parameter, AAX_IString& output)
+                         {
+                             AAX_CString text;
+                             parameter.GetValueString(maxLength, &text);
+                             output.Set(text.Get());
+                         });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(AAX_CParamID parameterID, double* value) const
 {
-    return readParameter(findParameter(parameterID), value,
-                         [](const AAX_IParameter& parameter) { return parameter.GetNormalizedValue(); });
+    return withParameter(parameterID, value,
+                         [](const AAX_IParameter& parameter, double& output)
+                         { output = parameter.GetNormalizedValue(); });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue(AAX_CParamID parameterID, double value)
 {
-    return actOnParameter(findParameter(parameterID),
-                          [value](AAX_IParameter& parameter) { parameter.SetNormalizedValue(value); });
+    return withParameter(parameterID,
+                         [value](AAX_IParameter& parameter) { parameter.SetNormalizedValue(value); });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedRelative(AAX_CParamID parameterID, double delta)
@@ -420,12 +363,12 @@ AAX_Result AAX_CEffectParameters::SetParameterNormalizedRelative(AAX_CParamID pa
 
 AAX_Result AAX_CEffectParameters::TouchParameter(AAX_CParamID parameterID)
 {
-    return actOnParameter(findParameter(parameterID), [](AAX_IParameter& parameter) { parameter.Touch(); });
+    return withParameter(parameterID, [](AAX_IParameter& parameter) { parameter.Touch(); });
 }
 
 AAX_Result AAX_CEffectParameters::ReleaseParameter(AAX_CParamID parameterID)
 {
-    return actOnParameter(findParameter(parameterID), [](AAX_IParameter& parameter) { parameter.Release(); });
+    return withParameter(parameterID, [](AAX_IParameter& parameter) { parameter.Release(); });
 }
 
 AAX_Result AAX_CEffectParameters::UpdateParameterTouch(AAX_CParamID /*parameterID*/, bool /*touched*/)
@@ -436,15 +379,14 @@ AAX_Result AAX_CEffectParameters::UpdateParameterTouch(AAX_CParamID /*parameterI
 AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedValue(AAX_CParamID parameterID, double value,
                                                                  int32_t /*source*/)
 {
-    AAX_IParameter* parameter = findParameter(parameterID);
-    if (parameter == nullptr)
-    {
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    }
-    parameter->UpdateNormalizedValue(value);
-    const AAX_Result result = mPacketDispatcher.SetDirty(parameterID);
-    IncrementChangeCount();
-    return result;
+    return withParameter(parameterID,
+                         [&](AAX_IParameter& parameter)
+                         {
+                             parameter.UpdateNormalizedValue(value);
+                             const AAX_Result result = mPacketDispatcher.SetDirty(parameterID);
+                             IncrementChangeCount();
+                             return result;
+                         });
 }
 
 AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedRelative(AAX_CParamID parameterID, double delta)
@@ -479,49 +421,39 @@ AAX_Result AAX_CEffectParameters::ResetFieldData(int32_t /*fieldIndex*/, void* d
 
 AAX_Result AAX_CEffectParameters::GetNumberOfChunks(int32_t* count) const
 {
-    if (count == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    *count = 1;
-    return AAX_SUCCESS;
+    return withObject(count, [](int32_t& output) { output = 1; });
 }
 
 AAX_Result AAX_CEffectParameters::GetChunkIDFromIndex(int32_t index, uint32_t* chunkID) const
 {
-    if (chunkID == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    if (index != 0)
-    {
-        *chunkID = 0;
-        return AAX_ERROR_INVALID_CHUNK_INDEX;
-    }
-    *chunkID = kControlsChunkID;
-    return AAX_SUCCESS;
+    return withObject(chunkID,
+                      [index](uint32_t& output)
+                      {
+                          output = index == 0 ? kControlsChunkID : 0;
+                          return index == 0 ? AAX_SUCCESS : AAX_ERROR_INVALID_CHUNK_INDEX;
+                      });
 }
 
 AAX_Result AAX_CEffectParameters::GetChunkSize(uint32_t chunkID, uint32_t* size) const
 {
-    if (size == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    if (chunkID != kControlsChunkID)
-    {
-        *size = 0;
-        return AAX_ERROR_INVALID_CHUNK_ID;
-    }
-    buildControlsState();
-    const int32_t dataSize = mChunkParser.GetChunkDataSize();
-    mControlsChunkSize = dataSize;
-    if (dataSize < 0)
-    {
-        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    }
-    *size = static_cast<uint32_t>(dataSize);
-    return AAX_SUCCESS;
+    return withObject(size,
+                      [this, chunkID](uint32_t& output)
+                      {
+                          if (chunkID != kControlsChunkID)
+                          {
+                              output = 0;
+                              return AAX_ERROR_INVALID_CHUNK_ID;
+                          }
+                          buildControlsState();
+                          const int32_t dataSize = mChunkParser.GetChunkDataSize();
+                          mControlsChunkSize = dataSize;
+                          if (dataSize < 0)
+                          {
+                              return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+                          }
+                          output = static_cast<uint32_t>(dataSize);
+                          return AAX_SUCCESS;
+                      });
 }
 
 AAX_Result AAX_CEffectParameters::GetChunk(uint32_t chunkID, AAX_SPlugInChunk* chunk) const
@@ -530,21 +462,22 @@ AAX_Result AAX_CEffectParameters::GetChunk(uint32_t chunkID, AAX_SPlugInChunk* c
     {
         return AAX_ERROR_INVALID_CHUNK_ID;
     }
-    if (chunk == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    buildControlsState();
-    // The host allocated what the size request announced; a different size cannot be written.
-    const int32_t dataSize = mChunkParser.GetChunkDataSize();
-    if (dataSize != mControlsChunkSize || mControlsChunkSize == 0)
-    {
-        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    }
-    chunk->fVersion = mChunkParser.GetChunkVersion();
-    std::memset(chunk->fName, 0, sizeof chunk->fName);
-    std::strncpy(chunk->fName, kControlsChunkName, sizeof chunk->fName - 1);
-    return mChunkParser.GetChunkData(chunk);
+    return withObject(chunk,
+                      [this](AAX_SPlugInChunk& output)
+                      {
+                          buildControlsState();
+                          // The host allocated what the size request announced; a different size
+                          // cannot be written.
+                          const int32_t dataSize = mChunkParser.GetChunkDataSize();
+                          if (dataSize != mControlsChunkSize || mControlsChunkSize == 0)
+                          {
+                              return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+                          }
+                          output.fVersion = mChunkParser.GetChunkVersion();
+                          std::memset(output.fName, 0, sizeof output.fName);
+                          std::strncpy(output.fName, kControlsChunkName, sizeof output.fName - 1);
+                          return mChunkParser.GetChunkData(&output);
+                      });
 }
 
 AAX_Result AAX_CEffectParameters::SetChunk(uint32_t chunkID, const AAX_SPlugInChunk* chunk)
@@ -553,148 +486,27 @@ AAX_Result AAX_CEffectParameters::SetChunk(uint32_t chunkID, const AAX_SPlugInCh
     {
         return AAX_ERROR_INVALID_CHUNK_ID;
     }
-    if (chunk == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    mChunkParser.LoadChunk(chunk);
-    int32_t count = 0;
-    GetNumberOfParameters(&count);
-    for (int32_t k = 0; k < count; ++k)
-    {
-        AAX_IParameter* parameter = mParameterManager.GetParameter(k);
-        if (parameter == nullptr || isFiltered(parameter->Identifier()))
-        {
-            continue;
-        }
-        const AAX_CParamID id = parameter->Identifier();
-        switch (readParameterValue(*parameter).kind)
-        {
-        case ParameterValue::Kind::Float:
-            if (double value = 0.0; mChunkParser.FindDouble(id, &value))
-            {
-                parameter->SetValueWithFloat(static_cast<float>(value));
-            }
-            break;
-        case ParameterValue::Kind::Int32:
-            if (int32_t value = 0; mChunkParser.FindInt32(id, &value))
-            {
-                parameter->SetValueWithInt32(value);
-            }
-            break;
-        case ParameterValue::Kind::Bool:
-            if (int32_t value = 0; mChunkParser.FindInt32(id, &value))
-            {
-                parameter->SetValueWithBool(value != 0);
-            }
-            break;
-        case ParameterValue::Kind::Double:
-            if (double value = 0.0; mChunkParser.FindDouble(id, &value))
-            {
-                parameter->SetValueWithDouble(value);
-            }
-            break;
-        case ParameterValue::Kind::String:
-            if (AAX_CString value; mChunkParser.FindString(id, &value))
-            {
-                parameter->SetValueWithString(value);
-            }
-            break;
-        case ParameterValue::Kind::None:
-            break;
-        }
-    }
-    return AAX_SUCCESS;
+    return withObject(chunk, [this](const AAX_SPlugInChunk& record) { applyControlsState(record); });
 }
 
 AAX_Result AAX_CEffectParameters::CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) const
 {
-    if (chunk == nullptr || isEqual == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    if (chunk->fChunkID != kControlsChunkID)
-    {
-        *isEqual = true;
-        return AAX_SUCCESS;
-    }
-    *isEqual = false;
-    mChunkParser.LoadChunk(chunk);
-    int32_t count = 0;
-    GetNumberOfParameters(&count);
-    if (count < 1)
-    {
-        *isEqual = true;
-        return AAX_SUCCESS;
-    }
-    for (int32_t k = 0; k < count; ++k)
-    {
-        const AAX_IParameter* parameter = mParameterManager.GetParameter(k);
-        if (parameter == nullptr || isFiltered(parameter->Identifier()))
-        {
-            continue;
-        }
-        const AAX_CParamID id = parameter->Identifier();
-        const ParameterValue current = readParameterValue(*parameter);
-        bool same = true;
-        // Single-precision IEEE comparisons: a NaN never equals.
-        switch (current.kind)
-        {
-        case ParameterValue::Kind::Float:
-        {
-            double stored = 0.0;
-            same = mChunkParser.FindDouble(id, &stored) && current.floatValue == static_cast<float>(stored);
-            break;
-        }
-        case ParameterValue::Kind::Int32:
-        {
-            int32_t stored = 0;
-            same = mChunkParser.FindInt32(id, &stored) && current.int32Value == stored;
-            break;
-        }
-        case ParameterValue::Kind::Bool:
-        {
-            int32_t stored = 0;
-            same = mChunkParser.FindInt32(id, &stored) && current.boolValue == (stored != 0);
-            break;
-        }
-        case ParameterValue::Kind::Double:
-        {
-            double stored = 0.0;
-            same = mChunkParser.FindDouble(id, &stored) &&
-                   static_cast<float>(current.doubleValue) == static_cast<float>(stored);
-            break;
-        }
-        case ParameterValue::Kind::String:
-        {
-            AAX_CString stored;
-            same = mChunkParser.FindString(id, &stored) && stored.StdString() == current.stringValue.Get();
-            break;
-        }
-        case ParameterValue::Kind::None:
-            break;
-        }
-        if (!same)
-        {
-            return AAX_SUCCESS;
-        }
-    }
-    *isEqual = true;
-    return AAX_SUCCESS;
+    return withObject(
+        chunk, [this, isEqual](const AAX_SPlugInChunk& record)
+        { return withObject(isEqual, [&](bool& equal) { compareControlsState(record, equal); }); });
 }
 
 AAX_Result AAX_CEffectParameters::GetNumberOfChanges(int32_t* changes) const
 {
-    if (changes == nullptr)
-    {
-        return AAX_ERROR_NULL_OBJECT;
-    }
-    const int32_t count = mChangeCount.load(std::memory_order_relaxed);
-    if (count >= 0)
-    {
-        *changes = count;
-    }
-    return AAX_SUCCESS;
+    return withObject(changes,
+                      [this](int32_t& output)
+                      {
+                          const int32_t count = mChangeCount.load(std::memory_order_relaxed);
+                          if (count >= 0)
+                          {
+                              output = count;
+                          }
+                      });
 }
 
 AAX_Result AAX_CEffectParameters::TimerWakeup()
@@ -773,6 +585,11 @@ AAX_IParameter* AAX_CEffectParameters::findParameter(AAX_CParamID parameterID) c
     return mParameterManager.GetParameterByID(parameterID);
 }
 
+AAX_IParameter* AAX_CEffectParameters::findParameter(int32_t index) const
+{
+    return mParameterManager.GetParameter(index);
+}
+
 bool AAX_CEffectParameters::isFiltered(AAX_CParamID parameterID) const
 {
     return parameterID == nullptr || mFilteredParameterIds.find(parameterID) != mFilteredParameterIds.end();
@@ -813,4 +630,126 @@ void AAX_CEffectParameters::buildControlsState() const
             break;
         }
     }
+}
+
+void AAX_CEffectParameters::applyControlsState(const AAX_SPlugInChunk& chunk)
+{
+    mChunkParser.LoadChunk(&chunk);
+    int32_t count = 0;
+    GetNumberOfParameters(&count);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        AAX_IParameter* parameter = mParameterManager.GetParameter(k);
+        if (parameter == nullptr || isFiltered(parameter->Identifier()))
+        {
+            continue;
+        }
+        const AAX_CParamID id = parameter->Identifier();
+        switch (readParameterValue(*parameter).kind)
+        {
+        case ParameterValue::Kind::Float:
+            if (double value = 0.0; mChunkParser.FindDouble(id, &value))
+            {
+                parameter->SetValueWithFloat(static_cast<float>(value));
+            }
+            break;
+        case ParameterValue::Kind::Int32:
+            if (int32_t value = 0; mChunkParser.FindInt32(id, &value))
+            {
+                parameter->SetValueWithInt32(value);
+            }
+            break;
+        case ParameterValue::Kind::Bool:
+            if (int32_t value = 0; mChunkParser.FindInt32(id, &value))
+            {
+                parameter->SetValueWithBool(value != 0);
+            }
+            break;
+        case ParameterValue::Kind::Double:
+            if (double value = 0.0; mChunkParser.FindDouble(id, &value))
+            {
+                parameter->SetValueWithDouble(value);
+            }
+            break;
+        case ParameterValue::Kind::String:
+            if (AAX_CString value; mChunkParser.FindString(id, &value))
+            {
+                parameter->SetValueWithString(value);
+            }
+            break;
+        case ParameterValue::Kind::None:
+            break;
+        }
+    }
+}
+
+void AAX_CEffectParameters::compareControlsState(const AAX_SPlugInChunk& chunk, bool& isEqual) const
+{
+    if (chunk.fChunkID != kControlsChunkID)
+    {
+        isEqual = true;
+        return;
+    }
+    isEqual = false;
+    mChunkParser.LoadChunk(&chunk);
+    int32_t count = 0;
+    GetNumberOfParameters(&count);
+    if (count < 1)
+    {
+        isEqual = true;
+        return;
+    }
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const AAX_IParameter* parameter = mParameterManager.GetParameter(k);
+        if (parameter == nullptr || isFiltered(parameter->Identifier()))
+        {
+            continue;
+        }
+        const AAX_CParamID id = parameter->Identifier();
+        const ParameterValue current = readParameterValue(*parameter);
+        bool same = true;
+        // Single-precision IEEE comparisons: a NaN never equals.
+        switch (current.kind)
+        {
+        case ParameterValue::Kind::Float:
+        {
+            double stored = 0.0;
+            same = mChunkParser.FindDouble(id, &stored) && current.floatValue == static_cast<float>(stored);
+            break;
+        }
+        case ParameterValue::Kind::Int32:
+        {
+            int32_t stored = 0;
+            same = mChunkParser.FindInt32(id, &stored) && current.int32Value == stored;
+            break;
+        }
+        case ParameterValue::Kind::Bool:
+        {
+            int32_t stored = 0;
+            same = mChunkParser.FindInt32(id, &stored) && current.boolValue == (stored != 0);
+            break;
+        }
+        case ParameterValue::Kind::Double:
+        {
+            double stored = 0.0;
+            same = mChunkParser.FindDouble(id, &stored) &&
+                   static_cast<float>(current.doubleValue) == static_cast<float>(stored);
+            break;
+        }
+        case ParameterValue::Kind::String:
+        {
+            AAX_CString stored;
+            same = mChunkParser.FindString(id, &stored) && stored.StdString() == current.stringValue.Get();
+            break;
+        }
+        case ParameterValue::Kind::None:
+            break;
+        }
+        if (!same)
+        {
+            return;
+        }
+    }
+    isEqual = true;
 }

@@ -24,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 
 class AAX_CEffectParameters : public AAX_IEffectParameters, public CACFUnknown
 {
@@ -113,11 +114,47 @@ protected:
     // IDs left out of the controls-state chunk.
     std::set<std::string, std::less<>>& FilteredParameterIds() { return mFilteredParameterIds; }
     void IncrementChangeCount();
+    // -20004 for a null pointer a request needs, otherwise what `act` answers with the object (0
+    // when it answers nothing).
+    template <typename Object, typename Act> static AAX_Result withObject(Object* object, Act act)
+    {
+        return answerWith(object, AAX_ERROR_NULL_OBJECT, act);
+    }
 
 private:
+    // `absent` for a null object, otherwise what `act` answers with it (0 when it answers nothing).
+    template <typename Object, typename Act>
+    static AAX_Result answerWith(Object* object, AAX_Result absent, Act act)
+    {
+        if (object == nullptr)
+        {
+            return absent;
+        }
+        if constexpr (std::is_void_v<std::invoke_result_t<Act&, Object&>>)
+        {
+            act(*object);
+            return AAX_SUCCESS;
+        }
+        else
+        {
+            return act(*object);
+        }
+    }
     AAX_IParameter* findParameter(AAX_CParamID parameterID) const;
+    AAX_IParameter* findParameter(int32_t index) const;
+    // -20001 when the ID or index names no parameter, otherwise what `act` answers with it.
+    template <typename Key, typename Act> AAX_Result withParameter(Key key, Act act) const;
+    // The output is checked before the parameter. A missing parameter leaves the output to
+    // `missing`, which by default leaves it alone.
+    template <typename Key, typename Output, typename Act>
+    AAX_Result withParameter(Key key, Output* output, Act act) const;
+    template <typename Key, typename Output, typename Act, typename Missing>
+    AAX_Result withParameter(Key key, Output* output, Act act, Missing missing) const;
     bool isFiltered(AAX_CParamID parameterID) const;
     void buildControlsState() const;
+    // The work of SetChunk and CompareActiveChunk once their pointers are checked.
+    void applyControlsState(const AAX_SPlugInChunk& chunk);
+    void compareControlsState(const AAX_SPlugInChunk& chunk, bool& isEqual) const;
 
     // Host threads and the core's threads apply updates at once: the count is atomic.
     std::atomic<int32_t> mChangeCount{0};

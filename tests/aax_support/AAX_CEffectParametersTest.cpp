@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -458,6 +459,244 @@ TEST(EffectParametersOperations, IndexAndIdentifierQueriesAnswerMissingParameter
     int32_t info = 5;
     EXPECT_EQ(effect.GetParameterValueInfo("0", 0, &info), AAX_ERROR_UNIMPLEMENTED);
     EXPECT_EQ(info, 0);
+}
+
+// A parameter pointer no request writes, to tell an untouched output from a written one.
+AAX_IParameter* const kUntouchedParameter = reinterpret_cast<AAX_IParameter*>(std::uintptr_t{0x1000});
+
+std::string shown(bool value)
+{
+    return value ? "true" : "false";
+}
+std::string shown(int32_t value)
+{
+    return std::to_string(value);
+}
+std::string shown(double value)
+{
+    return std::to_string(value);
+}
+std::string shown(const AAX_CString& value)
+{
+    return "\"" + value.StdString() + "\"";
+}
+std::string shown(AAX_IParameter* value)
+{
+    return value == nullptr ? "null" : value == kUntouchedParameter ? "untouched" : value->Identifier();
+}
+
+// One parameter request: its answers with a null output (for a parameter that exists and for an
+// ID naming none), and with an output for an ID naming none, with what it left in the output.
+struct ParameterRequest
+{
+    const char* name;
+    // Makes the request for `id`, its output null unless `output`; `left` shows the output after.
+    std::function<AAX_Result(TestEffect&, AAX_CParamID id, bool output, std::string& left)> call;
+    std::string leftByMissing; // empty for requests without an output
+    std::string leftByFound;   // for parameter "0"
+    AAX_Result nullOutput;
+    AAX_Result nullOutputAndMissing;
+};
+
+// Output starts at `start`; `ask(effect, id, output)` makes the request.
+template <typename Output, typename Ask>
+ParameterRequest withOutput(const char* name, Output start, Ask ask, std::string leftByMissing,
+                            std::string leftByFound, AAX_Result nullOutput = AAX_ERROR_NULL_OBJECT,
+                            AAX_Result nullOutputAndMissing = AAX_ERROR_NULL_OBJECT)
+{
+    return {name,
+            [start, ask](TestEffect& effect, AAX_CParamID id, bool output, std::string& left)
+            {
+                Output value = start;
+                const AAX_Result result = ask(effect, id, output ? &value : nullptr);
+                left = shown(value);
+                return result;
+            },
+            leftByMissing,
+            leftByFound,
+            nullOutput,
+            nullOutputAndMissing};
+}
+
+template <typename Ask> ParameterRequest withoutOutput(const char* name, Ask ask)
+{
+    return {name,
+            [ask](TestEffect& effect, AAX_CParamID id, bool, std::string&) { return ask(effect, id); },
+            "",
+            "",
+            AAX_SUCCESS,
+            AAX_ERROR_INVALID_PARAMETER_ID};
+}
+
+TEST(EffectParametersOperations, ParameterRequestsAnswerANullOutputBeforeAMissingParameterAndThenDoTheirWork)
+{
+    using E = TestEffect;
+    const AAX_CString text("0.5");
+    const ParameterRequest requests[] = {
+        withOutput<bool>(
+            "GetParameterIsAutomatable", true,
+            [](E& e, AAX_CParamID id, bool* out) { return e.GetParameterIsAutomatable(id, out); }, "false",
+            "true"),
+        withOutput<int32_t>(
+            "GetParameterNumberOfSteps", 7,
+            [](E& e, AAX_CParamID id, int32_t* out) { return e.GetParameterNumberOfSteps(id, out); }, "7",
+            "128"),
+        withOutput<AAX_CString>(
+            "GetParameterName", AAX_CString("untouched"),
+            [](E& e, AAX_CParamID id, AAX_CString* out) { return e.GetParameterName(id, out); }, "\"\"",
+            "\"Gain\""),
+        withOutput<AAX_CString>(
+            "GetParameterNameOfLength", AAX_CString("untouched"),
+            [](E& e, AAX_CParamID id, AAX_CString* out) { return e.GetParameterNameOfLength(id, out, 8); },
+            "\"untouched\"", "\"Gain\""),
+        withOutput<double>(
+            "GetParameterDefaultNormalizedValue", 7.0,
+            [](E& e, AAX_CParamID id, double* out) { return e.GetParameterDefaultNormalizedValue(id, out); },
+            shown(7.0), shown(0.5)),
+        withOutput<int32_t>(
+            "GetParameterType", 7,
+            [](E& e, AAX_CParamID id, int32_t* out) { return e.GetParameterType(id, out); }, "7", "1"),
+        withOutput<int32_t>(
+            "GetParameterOrientation", 7,
+            [](E& e, AAX_CParamID id, int32_t* out) { return e.GetParameterOrientation(id, out); }, "7", "0"),
+        withOutput<AAX_IParameter*>(
+            "GetParameter", kUntouchedParameter,
+            [](E& e, AAX_CParamID id, AAX_IParameter** out) { return e.GetParameter(id, out); }, "null", "0"),
+        withOutput<int32_t>(
+            "GetParameterIndex", 7,
+            [](E& e, AAX_CParamID id, int32_t* out) { return e.GetParameterIndex(id, out); }, "-1", "1"),
+        withOutput<AAX_CString>(
+            "GetParameterStringFromValue", AAX_CString("untouched"),
+            [](E& e, AAX_CParamID id, AAX_CString* out)
+            { return e.GetParameterStringFromValue(id, 0.5, out, 8); },
+            "\"untouched\"", "\"12\""),
+        withOutput<AAX_CString>(
+            "GetParameterValueString", AAX_CString("untouched"),
+            [](E& e, AAX_CParamID id, AAX_CString* out) { return e.GetParameterValueString(id, out, 8); },
+            "\"untouched\"", "\"12\""),
+        withOutput<double>(
+            "GetParameterNormalizedValue", 7.0,
+            [](E& e, AAX_CParamID id, double* out) { return e.GetParameterNormalizedValue(id, out); },
+            shown(7.0), shown(0.5)),
+        // The text is parsed without an output to take its value.
+        withOutput<double>(
+            "GetParameterValueFromString", 7.0,
+            [&text](E& e, AAX_CParamID id, double* out)
+            { return e.GetParameterValueFromString(id, out, text); },
+            shown(7.0), shown(0.0), AAX_SUCCESS, AAX_ERROR_INVALID_PARAMETER_ID),
+        withoutOutput("SetParameterDefaultNormalizedValue",
+                      [](E& e, AAX_CParamID id) { return e.SetParameterDefaultNormalizedValue(id, 0.25); }),
+        withoutOutput("SetParameterNormalizedValue",
+                      [](E& e, AAX_CParamID id) { return e.SetParameterNormalizedValue(id, 0.25); }),
+        withoutOutput("SetParameterNormalizedRelative",
+                      [](E& e, AAX_CParamID id) { return e.SetParameterNormalizedRelative(id, 0.25); }),
+        withoutOutput("TouchParameter", [](E& e, AAX_CParamID id) { return e.TouchParameter(id); }),
+        withoutOutput("ReleaseParameter", [](E& e, AAX_CParamID id) { return e.ReleaseParameter(id); }),
+        withoutOutput("UpdateParameterNormalizedValue",
+                      [](E& e, AAX_CParamID id) { return e.UpdateParameterNormalizedValue(id, 0.25, 0); }),
+        withoutOutput("UpdateParameterNormalizedRelative",
+                      [](E& e, AAX_CParamID id) { return e.UpdateParameterNormalizedRelative(id, 0.25); }),
+    };
+
+    FakeAcfHost host;
+    TestEffect effect;
+    ASSERT_EQ(effect.Initialize(host.Unknown()), AAX_SUCCESS);
+    for (const auto& request : requests)
+    {
+        SCOPED_TRACE(request.name);
+        const bool hasOutput = !request.leftByMissing.empty();
+        host.calls.clear();
+        std::string left;
+        for (const AAX_CParamID missing : {"nope", static_cast<const char*>(nullptr)})
+        {
+            SCOPED_TRACE(missing == nullptr ? "a null ID" : missing);
+            EXPECT_EQ(request.call(effect, missing, true, left), AAX_ERROR_INVALID_PARAMETER_ID);
+            if (hasOutput)
+            {
+                EXPECT_EQ(left, request.leftByMissing);
+                EXPECT_EQ(request.call(effect, missing, false, left), request.nullOutputAndMissing);
+            }
+        }
+        if (hasOutput)
+        {
+            EXPECT_EQ(request.call(effect, "0", false, left), request.nullOutput);
+        }
+        EXPECT_TRUE(host.calls.empty());
+    }
+    int32_t changes = -1;
+    effect.GetNumberOfChanges(&changes);
+    EXPECT_EQ(changes, 0) << "no update was applied";
+
+    // Found, each request does its work; the table's writes come after its reads.
+    for (const auto& request : requests)
+    {
+        SCOPED_TRACE(request.name);
+        std::string left;
+        EXPECT_EQ(request.call(effect, "0", true, left), AAX_SUCCESS);
+        EXPECT_EQ(left, request.leftByFound);
+    }
+}
+
+// Null outputs of the other requests, with the other argument invalid too where it has one: the
+// chunk data requests check the chunk ID first, the others the output.
+TEST(EffectParametersOperations, NullOutputsOfTheOtherRequestsAreAnsweredInTheirOrder)
+{
+    const uint32_t all = AAX_FourCC("All ");
+    const ChunkBuffer chunk = ChunkBuffer::holding(kExampleData);
+    const struct
+    {
+        const char* request;
+        std::function<AAX_Result(TestEffect&)> call;
+        AAX_Result answer;
+    } cases[] = {
+        {"GetNumberOfParameters", [](TestEffect& e) { return e.GetNumberOfParameters(nullptr); },
+         AAX_ERROR_NULL_OBJECT},
+        {"GetMasterBypassParameter", [](TestEffect& e) { return e.GetMasterBypassParameter(nullptr); },
+         AAX_ERROR_NULL_OBJECT},
+        {"GetParameterIDFromIndex of a parameter",
+         [](TestEffect& e) { return e.GetParameterIDFromIndex(0, nullptr); }, AAX_ERROR_NULL_OBJECT},
+        {"GetParameterIDFromIndex past the list",
+         [](TestEffect& e) { return e.GetParameterIDFromIndex(9, nullptr); }, AAX_ERROR_NULL_OBJECT},
+        {"GetNumberOfChanges", [](TestEffect& e) { return e.GetNumberOfChanges(nullptr); },
+         AAX_ERROR_NULL_OBJECT},
+        {"GetNumberOfChunks", [](TestEffect& e) { return e.GetNumberOfChunks(nullptr); },
+         AAX_ERROR_NULL_OBJECT},
+        {"GetChunkIDFromIndex 0", [](TestEffect& e) { return e.GetChunkIDFromIndex(0, nullptr); },
+         AAX_ERROR_NULL_OBJECT},
+        {"GetChunkIDFromIndex 1", [](TestEffect& e) { return e.GetChunkIDFromIndex(1, nullptr); },
+         AAX_ERROR_NULL_OBJECT},
+        {"GetChunkSize 'elck'", [](TestEffect& e) { return e.GetChunkSize(kElck, nullptr); },
+         AAX_ERROR_NULL_OBJECT},
+        {"GetChunkSize 'All '", [all](TestEffect& e) { return e.GetChunkSize(all, nullptr); },
+         AAX_ERROR_NULL_OBJECT},
+        {"GetChunk 'elck'", [](TestEffect& e) { return e.GetChunk(kElck, nullptr); }, AAX_ERROR_NULL_OBJECT},
+        {"GetChunk 'All '", [all](TestEffect& e) { return e.GetChunk(all, nullptr); },
+         AAX_ERROR_INVALID_CHUNK_ID},
+        {"SetChunk 'elck'", [](TestEffect& e) { return e.SetChunk(kElck, nullptr); }, AAX_ERROR_NULL_OBJECT},
+        {"SetChunk 'All '", [all](TestEffect& e) { return e.SetChunk(all, nullptr); },
+         AAX_ERROR_INVALID_CHUNK_ID},
+        {"CompareActiveChunk without a chunk",
+         [](TestEffect& e)
+         {
+             bool equal = false;
+             return e.CompareActiveChunk(nullptr, &equal);
+         },
+         AAX_ERROR_NULL_OBJECT},
+        {"CompareActiveChunk without an answer",
+         [&chunk](TestEffect& e) { return e.CompareActiveChunk(chunk.get(), nullptr); },
+         AAX_ERROR_NULL_OBJECT},
+    };
+
+    FakeAcfHost host;
+    TestEffect effect;
+    ASSERT_EQ(effect.Initialize(host.Unknown()), AAX_SUCCESS);
+    host.calls.clear();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.request);
+        EXPECT_EQ(c.call(effect), c.answer);
+    }
+    EXPECT_TRUE(host.calls.empty());
 }
 
 TEST(EffectParametersOperations, RelativeChangesAreClampedAndAppliedUpdatesAreCounted)

@@ -522,6 +522,70 @@ TEST_F(PluginEndToEnd, SavedChunksRestoreTheCoreIntoAFreshInstance)
     }
 }
 
+// The state chunk sits after the base's controls chunk; every other index, ID and null pointer
+// gets the base's answer, except a state chunk to restore that is null, which restores nothing.
+TEST_F(PluginEndToEnd, ChunkRequestsAnswerBadIndicesIDsAndNullPointers)
+{
+    auto& instance = newInstance();
+    auto* effect = instance.effect();
+    const uint32_t controls = fourCC("elck");
+    const uint32_t state = fourCC("All ");
+    const uint32_t other = fourCC("xxxx");
+
+    int32_t count = 0;
+    EXPECT_EQ(effect->GetNumberOfChunks(&count), AAX_SUCCESS);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(effect->GetNumberOfChunks(nullptr), AAX_ERROR_NULL_OBJECT);
+
+    const struct
+    {
+        int32_t index;
+        AAX_Result answer;
+        uint32_t chunkID;
+    } indices[] = {{-1, AAX_ERROR_INVALID_CHUNK_INDEX, 0},
+                   {0, AAX_SUCCESS, controls},
+                   {1, AAX_SUCCESS, state},
+                   {2, AAX_ERROR_INVALID_CHUNK_INDEX, 0}};
+    for (const auto& c : indices)
+    {
+        SCOPED_TRACE("index " + std::to_string(c.index));
+        uint32_t chunkID = 99;
+        EXPECT_EQ(effect->GetChunkIDFromIndex(c.index, &chunkID), c.answer);
+        EXPECT_EQ(chunkID, c.chunkID);
+        EXPECT_EQ(effect->GetChunkIDFromIndex(c.index, nullptr), AAX_ERROR_NULL_OBJECT);
+    }
+
+    std::vector<char> record(sizeof(AAX_SPlugInChunk) + 64, 0);
+    auto* chunk = reinterpret_cast<AAX_SPlugInChunk*>(record.data());
+    const struct
+    {
+        uint32_t chunkID;
+        AAX_Result sizeWithoutOutput, dataWithoutRecord, restoreWithoutRecord;
+    } ids[] = {{controls, AAX_ERROR_NULL_OBJECT, AAX_ERROR_NULL_OBJECT, AAX_ERROR_NULL_OBJECT},
+               {state, AAX_ERROR_NULL_OBJECT, AAX_ERROR_NULL_OBJECT, AAX_SUCCESS},
+               {other, AAX_ERROR_NULL_OBJECT, AAX_ERROR_INVALID_CHUNK_ID, AAX_ERROR_INVALID_CHUNK_ID}};
+    for (const auto& c : ids)
+    {
+        SCOPED_TRACE(c.chunkID == controls ? "'elck'" : c.chunkID == state ? "'All '" : "'xxxx'");
+        EXPECT_EQ(effect->GetChunkSize(c.chunkID, nullptr), c.sizeWithoutOutput);
+        EXPECT_EQ(effect->GetChunk(c.chunkID, nullptr), c.dataWithoutRecord);
+        EXPECT_EQ(effect->SetChunk(c.chunkID, nullptr), c.restoreWithoutRecord);
+    }
+    uint32_t size = 99;
+    EXPECT_EQ(effect->GetChunkSize(other, &size), AAX_ERROR_INVALID_CHUNK_ID);
+    EXPECT_EQ(size, 0u);
+    chunk->fSize = 64;
+    EXPECT_EQ(effect->GetChunk(other, chunk), AAX_ERROR_INVALID_CHUNK_ID);
+    EXPECT_EQ(effect->SetChunk(other, chunk), AAX_ERROR_INVALID_CHUNK_ID);
+    EXPECT_EQ(chunk->fSize, 64) << "nothing written";
+
+    // After them the state still saves and restores.
+    std::vector<aaxhost::Chunk> chunks;
+    ASSERT_TRUE(instance.saveChunks(chunks));
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_TRUE(instance.restoreChunks(chunks));
+}
+
 TEST_F(PluginEndToEnd, EditorOpensInANativeWindowAndFollowsResizeRequests)
 {
     auto parent = TestParentWindow::create(640, 480);
