@@ -1,5 +1,5 @@
-// Audio files through libsndfile: WAV, AIFF and FLAC, read into and written from channels of
-// 32-bit float samples at the file's own sample rate.
+// Audio held in memory as channels of 32-bit float samples, and written whole to a file through
+// libsndfile: WAV, AIFF and FLAC.
 #pragma once
 
 #include <string>
@@ -17,8 +17,6 @@ struct Audio
     double seconds() const { return static_cast<double>(frames()) / sampleRate; }
 };
 
-// Fails (ToolError) when the file is missing or not audio libsndfile reads.
-Audio readAudio(const std::string& path);
 // The format follows the extension: .wav and .aif/.aiff as 32-bit float, .flac as 24-bit.
 // The float formats keep every value, beyond full scale, NaN and Inf included; 24-bit FLAC clips
 // at full scale and holds silence (0) where a sample is NaN or Inf, which it cannot store.
@@ -26,9 +24,5 @@ Audio readAudio(const std::string& path);
 void writeAudio(const std::string& path, const Audio& audio);
 // Fails (ToolError) for an extension writeAudio does not know.
 void checkAudioExtension(const std::string& path);
-// What writeAudio makes of `path`: "32-bit float WAV", "24-bit FLAC".
-std::string audioFormatName(const std::string& path);
-// True for the float formats, which keep values beyond full scale, NaN and Inf.
-bool keepsEveryValue(const std::string& path);
 
 } // namespace aaxtool

@@ -7,13 +7,6 @@
 namespace aaxtool
 {
 
-AudioLevels measureLevels(const Audio& audio)
-{
-    LevelMeter meter;
-    meter.add(audio.channels, 0, audio.frames(), 0);
-    return meter.levels();
-}
-
 void LevelMeter::add(const std::vector<std::vector<float>>& channels, std::size_t offset, std::size_t count,
                      int64_t firstFrame)
 {

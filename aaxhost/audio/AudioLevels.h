@@ -33,8 +33,6 @@ struct AudioLevels
     std::optional<SamplePlace> firstNonFinite;
 };
 
-AudioLevels measureLevels(const Audio& audio);
-
 // The same levels gathered block by block, as audio streams past.
 class LevelMeter
 {

@@ -1,6 +1,7 @@
 // aaxhost describe: what the plug-in registered, as the host recorded it.
 #include "aaxhost/base/JsonReport.h"
-#include "aaxhost/commands/Commands.h"
+#include "aaxhost/commands/Command.h"
+#include "aaxhost/commands/CommandOptions.h"
 #include "aaxhost/session/PluginSession.h"
 #include "host/Chunk.h"
 
@@ -15,6 +16,12 @@ namespace aaxtool
 {
 namespace
 {
+
+struct DescribeOptions
+{
+    PluginChoice plugin;
+    bool json = false;
+};
 
 using nlohmann::json;
 
@@ -223,8 +230,6 @@ void printText(const json& d)
     }
 }
 
-} // namespace
-
 int runDescribe(const DescribeOptions& options)
 {
     PluginSession session(options.plugin);
@@ -235,6 +240,28 @@ int runDescribe(const DescribeOptions& options)
     else
         printText(description);
     return 0;
+}
+
+class DescribeCommand final : public Command
+{
+public:
+    explicit DescribeCommand(CLI::App& tool)
+        : Command(tool.add_subcommand("describe", "Register the plug-in and print its effect description"))
+    {
+        addPluginOptions(app, options.plugin);
+        app->add_flag("--json", options.json, "Print JSON");
+    }
+    int run() override { return runDescribe(options); }
+
+private:
+    DescribeOptions options;
+};
+
+} // namespace
+
+std::unique_ptr<Command> describeCommand(CLI::App& tool)
+{
+    return std::make_unique<DescribeCommand>(tool);
 }
 
 } // namespace aaxtool

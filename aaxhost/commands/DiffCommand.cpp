@@ -4,7 +4,8 @@
 #include "aaxhost/base/JsonReport.h"
 #include "aaxhost/base/TextEncoding.h"
 #include "aaxhost/base/ToolError.h"
-#include "aaxhost/commands/Commands.h"
+#include "aaxhost/commands/Command.h"
+#include "aaxhost/commands/CommandOptions.h"
 #include "aaxhost/files/DistinctFiles.h"
 #include "aaxhost/files/OutputFile.h"
 #include "aaxhost/files/OutputSet.h"
@@ -19,6 +20,17 @@ namespace aaxtool
 {
 namespace
 {
+
+struct DiffOptions
+{
+    std::string a;
+    std::string b;
+    bool hasTolerance = false; // without one, every sample must be the same
+    double tolerance = 0.0;    // the largest peak difference that passes, in dBFS
+    bool ignoreLength = false; // compare only the frames both files have
+    std::string plot;
+    bool json = false;
+};
 
 double decibels(double linear)
 {
@@ -179,8 +191,6 @@ nlohmann::json differenceJson(const AudioDifference& difference, const DiffOptio
     return out;
 }
 
-} // namespace
-
 int runDiff(const DiffOptions& options)
 {
     if (options.hasTolerance && !std::isfinite(options.tolerance))
@@ -221,6 +231,46 @@ int runDiff(const DiffOptions& options)
     else
         printDifference(std::cout, difference, options, verdict);
     return verdict.pass ? 0 : 1;
+}
+
+class DiffCommand final : public Command
+{
+public:
+    explicit DiffCommand(CLI::App& tool)
+        : Command(tool.add_subcommand(
+              "diff", "Compare two renders sample by sample: peak and RMS difference and the first differing "
+                      "sample per channel (exit code 0 when within the tolerance, 1 when they differ)"))
+    {
+        app->add_option("A", options.a, "The first audio file (the reference)")->required();
+        app->add_option("B", options.b, "The second audio file")->required();
+        tolerance =
+            app->add_option(
+                   "--tolerance", options.tolerance,
+                   "Pass when the peak difference is at or below DB dBFS (default: every sample the same)")
+                ->type_name("DB");
+        app->add_flag("--ignore-length", options.ignoreLength,
+                      "Compare only the frames both files have (default: a different length differs, and the "
+                      "longer file's extra frames are compared against silence)");
+        app->add_option("--plot", options.plot, "Draw A, B and their difference into a PNG")
+            ->type_name("FILE.png");
+        app->add_flag("--json", options.json, "Print the comparison as JSON");
+    }
+    int run() override
+    {
+        options.hasTolerance = tolerance->count() > 0;
+        return runDiff(options);
+    }
+
+private:
+    CLI::Option* tolerance = nullptr;
+    DiffOptions options;
+};
+
+} // namespace
+
+std::unique_ptr<Command> diffCommand(CLI::App& tool)
+{
+    return std::make_unique<DiffCommand>(tool);
 }
 
 } // namespace aaxtool

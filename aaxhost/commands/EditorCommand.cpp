@@ -1,6 +1,7 @@
 // aaxhost editor: the plug-in's editor in a native window, woken as a host's idle wakes it.
 #include "aaxhost/base/ToolError.h"
-#include "aaxhost/commands/Commands.h"
+#include "aaxhost/commands/Command.h"
+#include "aaxhost/commands/CommandOptions.h"
 #include "aaxhost/files/OutputFile.h"
 #include "aaxhost/session/PluginSession.h"
 #include "aaxhost/system/EditorWindow.h"
@@ -19,6 +20,13 @@ namespace aaxtool
 {
 namespace
 {
+
+struct EditorOptions
+{
+    PluginChoice plugin;
+    std::string screenshot;
+    double seconds = -1.0; // negative: until the window is closed (2 s with --screenshot)
+};
 
 constexpr double kScreenshotSeconds = 2.0;
 constexpr auto kIdleInterval = std::chrono::milliseconds(30);
@@ -46,8 +54,6 @@ void warnUnlessFits(const AAX_Point& size, const char* what)
         std::cerr << "aaxhost: warning: the editor " << what << " " << sizeText(size.horz, size.vert)
                   << "; the window is " << width << "x" << height << "\n";
 }
-
-} // namespace
 
 int runEditor(const EditorOptions& options)
 {
@@ -119,6 +125,33 @@ int runEditor(const EditorOptions& options)
     if (!otherErrors.empty())
         std::cerr << "aaxhost: warning: " << otherErrors << "\n";
     return 0;
+}
+
+class EditorCommand final : public Command
+{
+public:
+    explicit EditorCommand(CLI::App& tool)
+        : Command(tool.add_subcommand("editor", "Open the plug-in's editor in a window on the X display"))
+    {
+        app->add_option("--screenshot", options.screenshot, "Save a screenshot of the window at the end")
+            ->type_name("FILE.png");
+        app->add_option("--seconds", options.seconds,
+                        "Keep the window open this long (default: until closed; 2 with --screenshot)")
+            ->type_name("N")
+            ->check(notNegative());
+        addPluginOptions(app, options.plugin);
+    }
+    int run() override { return runEditor(options); }
+
+private:
+    EditorOptions options;
+};
+
+} // namespace
+
+std::unique_ptr<Command> editorCommand(CLI::App& tool)
+{
+    return std::make_unique<EditorCommand>(tool);
 }
 
 } // namespace aaxtool

@@ -1,7 +1,8 @@
 // aaxhost generate: test material for a render, a sine tone and a MIDI file of regular notes.
 #include "aaxhost/audio/AudioFile.h"
 #include "aaxhost/base/ToolError.h"
-#include "aaxhost/commands/Commands.h"
+#include "aaxhost/commands/Command.h"
+#include "aaxhost/commands/CommandOptions.h"
 #include "aaxhost/files/DistinctFiles.h"
 #include "aaxhost/files/OutputFile.h"
 #include "aaxhost/files/OutputSet.h"
@@ -16,10 +17,21 @@ namespace aaxtool
 namespace
 {
 
+struct GenerateOptions
+{
+    std::string audio;
+    std::string midi;
+    double seconds = 4.0;
+    double frequency = 440.0;
+    double amplitude = 0.5;
+    int sampleRate = 48000;
+    int channels = 1;
+    double tempo = 120.0;
+    double noteEvery = 1.0; // beats between note-ons
+};
+
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kNoteLengthBeats = 0.25;
-
-} // namespace
 
 int runGenerate(const GenerateOptions& options)
 {
@@ -74,6 +86,36 @@ int runGenerate(const GenerateOptions& options)
         std::cout << "MIDI:  " << options.midi << " (a note-on every " << options.noteEvery << " beats at "
                   << options.tempo << " BPM)\n";
     return 0;
+}
+
+class GenerateCommand final : public Command
+{
+public:
+    explicit GenerateCommand(CLI::App& tool)
+        : Command(tool.add_subcommand("generate", "Write test material: a sine tone and a MIDI file"))
+    {
+        app->add_option("--audio", options.audio, "Audio file to write (.wav, .aif, .flac)")
+            ->type_name("FILE");
+        app->add_option("--midi", options.midi, "MIDI file of regular note-ons to write")->type_name("FILE");
+        app->add_option("--seconds", options.seconds, "Length (default 4)");
+        app->add_option("--frequency", options.frequency, "Sine frequency in Hz (default 440)");
+        app->add_option("--amplitude", options.amplitude, "Sine amplitude (default 0.5)");
+        app->add_option("--rate", options.sampleRate, "Sample rate in Hz (default 48000)");
+        app->add_option("--channels", options.channels, "1 or 2 (default 1)");
+        app->add_option("--tempo", options.tempo, "MIDI file tempo in BPM (default 120)");
+        app->add_option("--note-every", options.noteEvery, "Beats between note-ons (default 1)");
+    }
+    int run() override { return runGenerate(options); }
+
+private:
+    GenerateOptions options;
+};
+
+} // namespace
+
+std::unique_ptr<Command> generateCommand(CLI::App& tool)
+{
+    return std::make_unique<GenerateCommand>(tool);
 }
 
 } // namespace aaxtool

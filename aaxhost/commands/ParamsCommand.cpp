@@ -1,7 +1,8 @@
 // aaxhost params: the parameters of a fresh, initialised instance and the core's programs.
 #include "aaxhost/base/TextEncoding.h"
 #include "aaxhost/base/ToolError.h"
-#include "aaxhost/commands/Commands.h"
+#include "aaxhost/commands/Command.h"
+#include "aaxhost/commands/CommandOptions.h"
 #include "aaxhost/commands/ParamsOutput.h"
 #include "aaxhost/core/CoreReader.h"
 #include "aaxhost/session/Latency.h"
@@ -16,6 +17,15 @@
 
 namespace aaxtool
 {
+namespace
+{
+
+struct ParamsOptions
+{
+    PluginChoice plugin;
+    bool texts = false; // list every distinct display text of each parameter
+    bool json = false;
+};
 
 int runParams(const ParamsOptions& options)
 {
@@ -44,7 +54,7 @@ int runParams(const ParamsOptions& options)
         range.first = texts.front();
         range.last = texts.back();
         range.texts = distinctTexts(texts);
-        if (core && row.id != "MasterBypassID")
+        if (core && row.id != kBypassID)
             range.core = coreParameterProperties(*core, std::atoi(row.id.c_str()));
         ranges.push_back(std::move(range));
     }
@@ -58,6 +68,31 @@ int runParams(const ParamsOptions& options)
         std::cout << "Latency: " << reportedLatency(instance) << " samples\n";
     }
     return 0;
+}
+
+class ParamsCommand final : public Command
+{
+public:
+    explicit ParamsCommand(CLI::App& tool)
+        : Command(tool.add_subcommand(
+              "params", "Create and initialise an instance; list its parameters and the core's programs"))
+    {
+        addPluginOptions(app, options.plugin);
+        app->add_flag("--texts", options.texts,
+                      "List every distinct display text of each parameter at the values 0.00, 0.01 … 1.00");
+        app->add_flag("--json", options.json, "Print JSON (with the ranges and texts)");
+    }
+    int run() override { return runParams(options); }
+
+private:
+    ParamsOptions options;
+};
+
+} // namespace
+
+std::unique_ptr<Command> paramsCommand(CLI::App& tool)
+{
+    return std::make_unique<ParamsCommand>(tool);
 }
 
 } // namespace aaxtool

@@ -61,7 +61,7 @@ nlohmann::json parametersJson(const std::vector<ParameterRow>& rows,
     for (std::size_t r = 0; r < rows.size(); ++r)
     {
         const auto& row = rows[r];
-        const bool shown = valueTexts || row.id == "MasterBypassID";
+        const bool shown = valueTexts || row.id == kBypassID;
         out["parameters"].push_back({{"index", row.index},
                                      {"id", row.id},
                                      {"name", row.name},
@@ -97,9 +97,9 @@ void printParameters(std::ostream& out, const std::vector<ParameterRow>& rows,
     {
         const auto& row = rows[r];
         char value[32] = "-";
-        if (valueTexts || row.id == "MasterBypassID")
+        if (valueTexts || row.id == kBypassID)
             std::snprintf(value, sizeof(value), "%.4f", row.value);
-        const bool shown = valueTexts || row.id == "MasterBypassID";
+        const bool shown = valueTexts || row.id == kBypassID;
         const std::string text = shown ? row.text : "-";
         const std::string range = shown ? rangeText(ranges[r]) : "-";
         std::snprintf(line, sizeof(line), "  %-3d %s %s %s %-11s %5d %-5s %-8s %s %s\n", row.index,

@@ -2,7 +2,8 @@
 #include "aaxhost/base/JsonReport.h"
 #include "aaxhost/base/TextEncoding.h"
 #include "aaxhost/base/ToolError.h"
-#include "aaxhost/commands/Commands.h"
+#include "aaxhost/commands/Command.h"
+#include "aaxhost/commands/CommandOptions.h"
 #include "aaxhost/core/CoreReader.h"
 #include "aaxhost/state/ControlsState.h"
 #include "aaxhost/state/StateBlob.h"
@@ -19,6 +20,13 @@ namespace aaxtool
 {
 namespace
 {
+
+struct StateShowOptions
+{
+    PluginChoice plugin;
+    std::string file;
+    bool json = false;
+};
 
 using nlohmann::json;
 
@@ -186,8 +194,6 @@ void printBlob(const json& blob)
     }
 }
 
-} // namespace
-
 int runStateShow(const StateShowOptions& options)
 {
     const StateFile state = readStateFile(options.file);
@@ -252,6 +258,34 @@ int runStateShow(const StateShowOptions& options)
             printBlob(c["stateBlob"]);
     }
     return 0;
+}
+
+// `state` holds subcommands of its own; `show` is the one there is.
+class StateCommand final : public Command
+{
+public:
+    explicit StateCommand(CLI::App& tool) : Command(tool.add_subcommand("state", "Saved state files"))
+    {
+        app->require_subcommand(1);
+        show = app->add_subcommand(
+            "show", "Decode a saved state file: its chunks, the 'elck' records and the 'All ' state blob");
+        show->add_option("FILE", options.file, "State file written by render --save-state")->required();
+        show->add_flag("--json", options.json, "Print JSON");
+        addPluginOptions(show, options.plugin);
+    }
+    bool chosen() const override { return show->parsed(); }
+    int run() override { return runStateShow(options); }
+
+private:
+    CLI::App* show = nullptr;
+    StateShowOptions options;
+};
+
+} // namespace
+
+std::unique_ptr<Command> stateCommand(CLI::App& tool)
+{
+    return std::make_unique<StateCommand>(tool);
 }
 
 } // namespace aaxtool

@@ -73,11 +73,6 @@ CoreReader::~CoreReader()
     FreeLibrary(library);
 }
 
-bool CoreReader::usesChunks() const
-{
-    return (effect->flags & effFlagsProgramChunks) != 0;
-}
-
 void CoreReader::loadBank(const std::vector<uint8_t>& chunk)
 {
     if (chunk.empty())

@@ -39,7 +39,6 @@ public:
     const char* entryName() const { return entry; }
     int parameterCount() const { return effect->numParams; }
     int programCount() const { return effect->numPrograms; }
-    bool usesChunks() const;
     // recordFault of this core's record.
     std::string fault() const { return recordFault(*effect); }
 

@@ -23,7 +23,6 @@ namespace
 // An automation file is a few KiB; a long, dense one a few MiB.
 constexpr std::uint64_t kMaxAutomationFileBytes = 64 << 20;
 constexpr std::size_t kNearestNames = 3;
-constexpr const char* kBypassID = "MasterBypassID";
 
 std::string quoted(const std::string& text)
 {
@@ -85,6 +84,114 @@ private:
     const std::string& path;
 };
 
+// The failures of one keyframe: the parameter as the file names it, and the keyframe's index.
+struct KeyframeErrors
+{
+    const FileErrors& errors;
+    std::string parameter;
+    std::size_t index;
+
+    [[noreturn]] void operator()(const std::string& message) const { errors.fail(parameter, index, message); }
+};
+
+// The file read and parsed, in the file's order (so that messages and the summary follow it), with
+// its one key checked: "parameters", an object.
+nlohmann::ordered_json readDocument(const std::string& path, const FileErrors& errors)
+{
+    InputFile input(path, "automation file", kMaxAutomationFileBytes);
+    const auto bytes = input.readRest();
+    nlohmann::ordered_json document;
+    try
+    {
+        document = nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
+    }
+    catch (const nlohmann::ordered_json::parse_error& error)
+    {
+        errors.fail("it is not JSON: " + parseErrorText(error));
+    }
+    if (!document.is_object())
+        errors.fail("expected an object {\"parameters\": {…}}");
+    for (const auto& [key, value] : document.items())
+        if (key != "parameters")
+            errors.fail("unknown key " + quoted(key) + " (the file has one key, 'parameters')");
+    const auto parameters = document.find("parameters");
+    if (parameters == document.end() || !parameters->is_object())
+        errors.fail("expected \"parameters\": an object of keyframe lists by parameter ID or name");
+    return document;
+}
+
+// "time" in seconds or "sample", as a frame at `sampleRate`.
+int64_t keyframeFrame(const nlohmann::ordered_json& item, int sampleRate, const KeyframeErrors& fail)
+{
+    const auto time = item.find("time");
+    const auto sample = item.find("sample");
+    if ((time == item.end()) == (sample == item.end()))
+        fail(time == item.end() ? "neither \"time\" (seconds) nor \"sample\" is given"
+                                : "both \"time\" and \"sample\" are given: give one");
+    if (time != item.end())
+    {
+        if (!time->is_number() || !std::isfinite(time->get<double>()) || time->get<double>() < 0.0)
+            fail("\"time\" must be a number of seconds from 0");
+        const double frame = std::round(time->get<double>() * sampleRate);
+        if (frame > 9e15)
+            fail("\"time\" " + number(time->get<double>()) + " s lies beyond any render");
+        return static_cast<int64_t>(frame);
+    }
+    if (!sample->is_number_integer() || sample->get<double>() < 0.0 || sample->get<double>() > 9e15)
+        fail("\"sample\" must be a whole number of frames from 0");
+    return sample->get<int64_t>();
+}
+
+// "value": a normalised number, or a text the plug-in shows for the parameter.
+double keyframeValue(const nlohmann::ordered_json& item, AAX_IACFEffectParameters_V2& effect,
+                     const AutomatedParameter& parameter, const KeyframeErrors& fail)
+{
+    const auto value = item.find("value");
+    if (value == item.end())
+        fail("no \"value\"");
+    double normalised = 0.0;
+    if (value->is_number())
+    {
+        normalised = value->get<double>();
+        if (!(normalised >= 0.0 && normalised <= 1.0))
+            fail("the value " + number(normalised) + " is not a normalised value from 0 to 1");
+    }
+    else if (value->is_string())
+    {
+        if (!valueOfText(effect, parameter.id, value->get<std::string>(), normalised))
+            fail(quoted(value->get<std::string>()) + " is not a text the plug-in shows for " +
+                 parameter.name + " at any of the values 0.00, 0.01 … 1.00");
+    }
+    else
+        fail("\"value\" must be a normalised number from 0 to 1 or one of the parameter's value texts");
+    return normalised;
+}
+
+AutomationCurve keyframeCurve(const nlohmann::ordered_json& item, const KeyframeErrors& fail)
+{
+    const auto curve = item.find("curve");
+    if (curve == item.end() || *curve == "step")
+        return AutomationCurve::Step;
+    if (*curve == "linear")
+        return AutomationCurve::Linear;
+    fail("unknown curve " + curve->dump() + " (step or linear)");
+}
+
+Keyframe readKeyframe(const nlohmann::ordered_json& item, AAX_IACFEffectParameters_V2& effect,
+                      const AutomatedParameter& parameter, int sampleRate, const KeyframeErrors& fail)
+{
+    if (!item.is_object())
+        fail("expected an object {\"time\": …, \"value\": …}");
+    for (const auto& [key, value] : item.items())
+        if (key != "time" && key != "sample" && key != "value" && key != "curve")
+            fail("unknown key " + quoted(key) + " (time or sample, value, curve)");
+    Keyframe keyframe;
+    keyframe.frame = keyframeFrame(item, sampleRate, fail);
+    keyframe.value = keyframeValue(item, effect, parameter, fail);
+    keyframe.curve = keyframeCurve(item, fail);
+    return keyframe;
+}
+
 } // namespace
 
 double automationValueAt(const std::vector<Keyframe>& keyframes, double frame)
@@ -123,29 +230,9 @@ Automation::Automation(const std::string& path_, AAX_IACFEffectParameters_V2& ef
     : path(path_)
 {
     const FileErrors errors(path);
-    InputFile input(path, "automation file", kMaxAutomationFileBytes);
-    const auto bytes = input.readRest();
-    // In the file's order, so that messages and the summary follow it.
-    nlohmann::ordered_json document;
-    try
-    {
-        document = nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
-    }
-    catch (const nlohmann::ordered_json::parse_error& error)
-    {
-        errors.fail("it is not JSON: " + parseErrorText(error));
-    }
-    if (!document.is_object())
-        errors.fail("expected an object {\"parameters\": {…}}");
-    for (const auto& [key, value] : document.items())
-        if (key != "parameters")
-            errors.fail("unknown key " + quoted(key) + " (the file has one key, 'parameters')");
-    const auto parameters = document.find("parameters");
-    if (parameters == document.end() || !parameters->is_object())
-        errors.fail("expected \"parameters\": an object of keyframe lists by parameter ID or name");
-
+    const auto document = readDocument(path, errors);
     const auto rows = readParameters(effect);
-    for (const auto& [given, list] : parameters->items())
+    for (const auto& [given, list] : document["parameters"].items())
     {
         const ParameterRow* row = findParameter(rows, given);
         if (row == nullptr)
@@ -162,69 +249,8 @@ Automation::Automation(const std::string& path_, AAX_IACFEffectParameters_V2& ef
         parameter.name = bareName(row->name, false);
         for (std::size_t index = 0; index < list.size(); ++index)
         {
-            const auto& item = list[index];
-            // A structured binding is no variable a lambda may capture (C++17): the key by value.
-            const auto fail = [&errors, key = std::string(given), index](const std::string& message)
-            { errors.fail(key, index, message); };
-            if (!item.is_object())
-                fail("expected an object {\"time\": …, \"value\": …}");
-            for (const auto& [key, value] : item.items())
-                if (key != "time" && key != "sample" && key != "value" && key != "curve")
-                    fail("unknown key " + quoted(key) + " (time or sample, value, curve)");
-            const auto time = item.find("time");
-            const auto sample = item.find("sample");
-            if ((time == item.end()) == (sample == item.end()))
-                fail(time == item.end() ? "neither \"time\" (seconds) nor \"sample\" is given"
-                                        : "both \"time\" and \"sample\" are given: give one");
-
-            Keyframe keyframe;
-            if (time != item.end())
-            {
-                if (!time->is_number() || !std::isfinite(time->get<double>()) || time->get<double>() < 0.0)
-                    fail("\"time\" must be a number of seconds from 0");
-                const double frame = std::round(time->get<double>() * sampleRate);
-                if (frame > 9e15)
-                    fail("\"time\" " + number(time->get<double>()) + " s lies beyond any render");
-                keyframe.frame = static_cast<int64_t>(frame);
-            }
-            else
-            {
-                if (!sample->is_number_integer() || sample->get<double>() < 0.0 ||
-                    sample->get<double>() > 9e15)
-                    fail("\"sample\" must be a whole number of frames from 0");
-                keyframe.frame = sample->get<int64_t>();
-            }
-
-            const auto value = item.find("value");
-            if (value == item.end())
-                fail("no \"value\"");
-            if (value->is_number())
-            {
-                keyframe.value = value->get<double>();
-                if (!(keyframe.value >= 0.0 && keyframe.value <= 1.0))
-                    fail("the value " + number(keyframe.value) + " is not a normalised value from 0 to 1");
-            }
-            else if (value->is_string())
-            {
-                if (!valueOfText(effect, row->id, value->get<std::string>(), keyframe.value))
-                    fail(quoted(value->get<std::string>()) + " is not a text the plug-in shows for " +
-                         parameter.name + " at any of the values 0.00, 0.01 … 1.00");
-            }
-            else
-                fail("\"value\" must be a normalised number from 0 to 1 or one of the parameter's value "
-                     "texts");
-
-            const auto curve = item.find("curve");
-            if (curve != item.end())
-            {
-                if (*curve == "step")
-                    keyframe.curve = AutomationCurve::Step;
-                else if (*curve == "linear")
-                    keyframe.curve = AutomationCurve::Linear;
-                else
-                    fail("unknown curve " + curve->dump() + " (step or linear)");
-            }
-
+            const KeyframeErrors fail{errors, given, index};
+            const Keyframe keyframe = readKeyframe(list[index], effect, parameter, sampleRate, fail);
             if (!parameter.keyframes.empty() && keyframe.frame < parameter.keyframes.back().frame)
                 fail("its time goes backwards: frame " + std::to_string(keyframe.frame) + " (" +
                      number(static_cast<double>(keyframe.frame) / sampleRate) + " s) comes after frame " +

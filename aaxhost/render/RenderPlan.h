@@ -6,7 +6,7 @@
 #pragma once
 
 #include "aaxhost/audio/AudioFormat.h"
-#include "aaxhost/commands/Commands.h"
+#include "aaxhost/render/RenderOptions.h"
 
 #include <string>
 #include <vector>

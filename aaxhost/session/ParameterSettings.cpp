@@ -17,8 +17,6 @@ namespace aaxtool
 namespace
 {
 
-constexpr const char* kBypassID = "MasterBypassID";
-
 std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),

@@ -16,7 +16,6 @@ constexpr int32_t kNoUnitRoom = 1;
 constexpr int32_t kShortNameLength = 4;
 constexpr int32_t kContinuousType = 1;
 constexpr int kTextSteps = 101;
-constexpr const char* kBypassID = "MasterBypassID";
 
 } // namespace
 

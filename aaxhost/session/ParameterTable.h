@@ -10,6 +10,9 @@
 namespace aaxtool
 {
 
+// The plug-in's master bypass, the one parameter that is not the core's.
+constexpr const char* kBypassID = "MasterBypassID";
+
 struct ParameterRow
 {
     int index = 0;

@@ -22,6 +22,14 @@ enum class Layout
 
 const char* layoutName(Layout layout);
 
+// A core that announces display updates is resynchronised about three timer ticks (100 ms each)
+// after it: the first wait also tells whether it announces at all.
+constexpr double kFirstResyncSeconds = 1.5;
+// A later wait, after a state or program change, for a core known to announce.
+constexpr double kLaterResyncSeconds = 1.0;
+// A verdict that the core never announces waits longer: a slow announcement must not read as none.
+constexpr double kNeverAnnouncesSeconds = 3.0;
+
 // What the core's record says of the core, as its entry gave it: read once, when the session
 // checks the record before its first instance.
 struct CoreFacts

@@ -2,7 +2,7 @@
 // GUI checks when asked, narrowed by --only and --skip.
 #pragma once
 
-#include "aaxhost/validate/ValidationChecks.h"
+#include "aaxhost/validate/CheckTable.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "aaxhost/system/ChildProcess.h"
 
 #include "aaxhost/base/ToolError.h"
-#include "aaxhost/system/Interruption.h"
+#include "aaxhost/system/ChildWait.h"
 #include "aaxhost/system/RunningChildren.h"
 
 #include <poll.h>
@@ -154,34 +154,24 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     out.closeWrite();
     err.closeWrite();
 
-    const auto deadline = started + std::chrono::duration<double>(seconds);
     bool outOpen = true, errOpen = true;
-    bool interrupted = false;
-    while (outOpen || errOpen)
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-        {
-            result.timedOut = true;
-            break;
-        }
-        if (interruption() != 0)
-        {
-            interrupted = true;
-            break;
-        }
-        std::array<pollfd, 2> fds{pollfd{outOpen ? out.readEnd() : -1, POLLIN, 0},
-                                  pollfd{errOpen ? err.readEnd() : -1, POLLIN, 0}};
-        const int ready =
-            ::poll(fds.data(), fds.size(), static_cast<int>(std::min<long>(left.count(), kPollMilliseconds)));
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
-            outOpen = drain(out.readEnd(), result.out);
-        if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
-            errOpen = drain(err.readEnd(), result.err);
-    }
+    const auto end =
+        waitForChild(started, seconds, kPollMilliseconds,
+                     [&](long long milliseconds)
+                     {
+                         std::array<pollfd, 2> fds{pollfd{outOpen ? out.readEnd() : -1, POLLIN, 0},
+                                                   pollfd{errOpen ? err.readEnd() : -1, POLLIN, 0}};
+                         const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(milliseconds));
+                         if (ready < 0 && errno != EINTR)
+                             return true;
+                         if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+                             outOpen = drain(out.readEnd(), result.out);
+                         if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+                             errOpen = drain(err.readEnd(), result.err);
+                         return !outOpen && !errOpen;
+                     });
+    result.timedOut = end == ChildWaitEnd::TimedOut;
+    const bool interrupted = end == ChildWaitEnd::Interrupted;
     if (result.timedOut || interrupted)
         ::kill(-child, SIGKILL);
 

@@ -1,7 +1,10 @@
 // SIGINT and SIGTERM, which no thread of the tool takes as a signal: the watcher reads them from a
 // signalfd. A handler would run only when the kernel (or a sanitizer's runtime) finds the thread
 // ready for it, and a thread stuck in a blocking call may never be.
+#include "aaxhost/system/InterruptionWatch.h"
+
 #include "aaxhost/system/Interruption.h"
+#include "aaxhost/system/RunEnd.h"
 
 #include "aaxhost/base/ToolError.h"
 

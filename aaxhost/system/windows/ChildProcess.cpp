@@ -1,7 +1,7 @@
 #include "aaxhost/system/ChildProcess.h"
 
 #include "aaxhost/base/ToolError.h"
-#include "aaxhost/system/Interruption.h"
+#include "aaxhost/system/ChildWait.h"
 #include "aaxhost/system/RunningChildren.h"
 #include "aaxhost/system/windows/CommandLine.h"
 #include "aaxhost/system/windows/ExceptionText.h"
@@ -182,25 +182,14 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     bool interrupted = false;
     {
         PipeReader out(outRead.value, result.out), err(errRead.value, result.err);
-        const auto deadline = started + std::chrono::duration<double>(seconds);
-        for (;;)
-        {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-            {
-                result.timedOut = true;
-                break;
-            }
-            if (interruption() != 0)
-            {
-                interrupted = true;
-                break;
-            }
-            const DWORD wait = static_cast<DWORD>(std::min<long long>(left.count(), kPollMilliseconds));
-            if (WaitForSingleObject(processHandle.value, wait) == WAIT_OBJECT_0)
-                break;
-        }
+        const auto end =
+            waitForChild(started, seconds, kPollMilliseconds,
+                         [&](long long milliseconds) {
+                             return WaitForSingleObject(processHandle.value,
+                                                        static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+                         });
+        result.timedOut = end == ChildWaitEnd::TimedOut;
+        interrupted = end == ChildWaitEnd::Interrupted;
         // Whatever the check left running in its job goes with it, so that the pipes end.
         TerminateJobObject(job.value, 1);
         TerminateProcess(processHandle.value, 1);

@@ -1,7 +1,10 @@
 // The console's control events: the system calls the handler on a thread of its own, which serves
 // as the watcher. Ctrl-C counts as SIGINT; Ctrl-Break, closing the console, logging off and
 // shutting down count as SIGTERM.
+#include "aaxhost/system/InterruptionWatch.h"
+
 #include "aaxhost/system/Interruption.h"
+#include "aaxhost/system/RunEnd.h"
 
 #include <windows.h>
 

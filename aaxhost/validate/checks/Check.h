@@ -1,5 +1,6 @@
-// The checks of `aaxhost validate`, each run on its own (the command runs every one in a child
-// process, so that a core that crashes or hangs fails that check alone).
+// A check of `aaxhost validate`: what it is told, and what it answers. Every check is a function
+// of the same form, listed once in the validator's table (CheckTable.h); the command runs each one
+// in a child process, so that a core that crashes or hangs fails that check alone.
 #pragma once
 
 #include "aaxhost/session/PluginLocation.h"
@@ -52,11 +53,6 @@ struct CheckInfo
     bool needsGui; // needs an X display (left out by --skip-gui-tests)
 };
 
-// In the order they run.
-const std::vector<CheckInfo>& validationChecks();
-
-// Runs the named check in this process; fails (ToolError) on an unknown name. Any other error a
-// check meets becomes its failure.
-CheckResult runCheck(const std::string& name, const CheckContext& context);
+using CheckFunction = CheckResult (*)(const CheckContext& context);
 
 } // namespace aaxtool

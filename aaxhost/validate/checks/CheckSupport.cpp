@@ -1,16 +1,24 @@
-#include "aaxhost/validate/checks/ValidationSupport.h"
+#include "aaxhost/validate/checks/CheckSupport.h"
 
 #include "aaxhost/audio/AudioLevels.h"
 #include "aaxhost/base/ToolError.h"
 #include "aaxhost/session/ParameterTable.h"
+#include "core_host/VstOpcodes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
 namespace aaxtool
 {
+
+const Layout kLayouts[3] = {Layout::Mono, Layout::MonoStereo, Layout::Stereo};
+
+const char* const kNoResync =
+    "no value could be changed through the host: the core never announced a display "
+    "update";
 
 CheckResult pass(std::string detail)
 {
@@ -109,7 +117,7 @@ std::string nonFiniteOutput(const RenderResult& result, const std::string& whose
 int setSeededValues(PluginSession& session, aaxhost::Instance& instance, uint32_t seed)
 {
     auto& effect = *instance.effect();
-    if (!session.waitForResync(kResyncSeconds))
+    if (!session.waitForResync(kFirstResyncSeconds))
         return 0;
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -139,6 +147,74 @@ void keepAudio(const CheckContext& context, const std::string& name, const Audio
     {
         // The audio is an aid; the check's verdict stands without it.
     }
+}
+
+void requireUsable(const CoreReader& reader)
+{
+    const std::string fault = reader.fault();
+    if (!fault.empty())
+        throw CoreRefused(unusableCoreMessage(fault));
+}
+
+int stepsAbove(const CheckContext& context, int level)
+{
+    return 1 + std::max(0, context.strictness - level);
+}
+
+std::string badOutput(const CheckContext& context, const char* name, const RenderResult& result)
+{
+    const std::string bad = badSample(result.output);
+    if (!bad.empty())
+        keepAudio(context, name, result.output);
+    return bad;
+}
+
+std::vector<std::string> settableIDs(AAX_IACFEffectParameters_V2& effect)
+{
+    std::vector<std::string> ids;
+    for (const auto& row : readParameters(effect))
+        if (row.id != kBypassID)
+            ids.push_back(row.id);
+    return ids;
+}
+
+void setRandomValues(AAX_IACFEffectParameters_V2& effect, const std::vector<std::string>& ids,
+                     std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const auto& id : ids)
+        effect.SetParameterNormalizedValue(id.c_str(), unit(random));
+}
+
+RandomValuesRig::RandomValuesRig(const CheckContext& context)
+    : session(context.plugin), instance(session.createInstance(Layout::Stereo, kRate)),
+      effect(*instance.effect()), reaches(session.waitForResync(kFirstResyncSeconds)),
+      ids(settableIDs(effect)), random(context.seed)
+{
+}
+
+std::optional<CheckResult> editorSkipped(const CheckContext& context, const char* noEditor)
+{
+    {
+        CoreReader reader(corePathOf(context));
+        if ((reader.record().flags & effFlagsHasEditor) == 0)
+            return skip(noEditor);
+    }
+    if (std::getenv("DISPLAY") == nullptr)
+        return skip("no X display (run under xvfb-run)");
+    return std::nullopt;
+}
+
+std::unique_ptr<EditorWindow> checkWindow()
+{
+    return EditorWindow::open(640, 480, "aaxhost validate");
+}
+
+void openEditorIn(aaxhost::Instance& instance, EditorWindow& window)
+{
+    check(instance.openEditor(
+              {aaxhost::ContainerMode::View, AAX_eViewContainer_Type_HWND, window.nativeHandle()}),
+          "cannot open the editor");
 }
 
 } // namespace aaxtool

@@ -9,7 +9,7 @@
 #include "aaxhost/state/StateChunks.h"
 #include "aaxhost/system/EditorWindow.h"
 #include "aaxhost/system/Progress.h"
-#include "aaxhost/validate/checks/ValidationSupport.h"
+#include "aaxhost/validate/checks/CheckSupport.h"
 #include "core_host/VstOpcodes.h"
 
 #include <algorithm>
@@ -23,11 +23,7 @@ namespace aaxtool
 namespace
 {
 
-// The plug-in resyncs three 100 ms timer ticks after a display update; a core that announces one
-// after resume has had ample time by then.
-constexpr double kResyncSeconds = 3.0;
 constexpr std::size_t kTrailerBytes = 8; // the state blob's form marker and program
-constexpr const char* kBypassID = "MasterBypassID";
 
 // "(docs/core-contract.md#section)", the pointer every warning and failure ends with.
 std::string section(const char* anchor)
@@ -35,13 +31,32 @@ std::string section(const char* anchor)
     return std::string(" (docs/core-contract.md#") + anchor + ")";
 }
 
+// A test signal the core cannot leave untouched when it processes: a 440 Hz sine on the left,
+// a 660 Hz one on the right, and a chord for cores that play notes.
+Audio contractSignal()
+{
+    Audio audio;
+    audio.sampleRate = 48000;
+    const std::size_t frames = 24000;
+    audio.channels.assign(2, std::vector<float>(frames));
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        const double t = static_cast<double>(i) / audio.sampleRate;
+        audio.channels[0][i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * t));
+        audio.channels[1][i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 660.0 * t));
+    }
+    return audio;
+}
+
+} // namespace
+
 CheckResult displayUpdateCheck(const CheckContext& context)
 {
     PluginSession session(context.plugin);
     session.createInstance(Layout::Stereo, 48000.0f);
     if (session.coreParameterCount() == 0)
         return skip("the core has no parameters to hold back");
-    if (!session.waitForResync(kResyncSeconds))
+    if (!session.waitForResync(kNeverAnnouncesSeconds))
         return warn("the core never announced a display update (audioMasterUpdateDisplay) after "
                     "resume: host values are held back and never reach it" +
                     section("host-values-held-back"));
@@ -60,23 +75,6 @@ CheckResult displayTextsCheck(const CheckContext& context)
                     "value (effGetParamDisplay answered the same for all 101 steps)" +
                     section("display-texts"));
     return pass("the core's display texts follow its values");
-}
-
-// A test signal the core cannot leave untouched when it processes: a 440 Hz sine on the left,
-// a 660 Hz one on the right, and a chord for cores that play notes.
-Audio contractSignal()
-{
-    Audio audio;
-    audio.sampleRate = 48000;
-    const std::size_t frames = 24000;
-    audio.channels.assign(2, std::vector<float>(frames));
-    for (std::size_t i = 0; i < frames; ++i)
-    {
-        const double t = static_cast<double>(i) / audio.sampleRate;
-        audio.channels[0][i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * t));
-        audio.channels[1][i] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 660.0 * t));
-    }
-    return audio;
 }
 
 CheckResult processingCheck(const CheckContext& context)
@@ -118,7 +116,7 @@ CheckResult stateRoundTripCheck(const CheckContext& context)
         selectProgram(first, 1, facts.programCount);
         moved.push_back("program 1");
     }
-    if (session.coreParameterCount() > 0 && session.waitForResync(kResyncSeconds))
+    if (session.coreParameterCount() > 0 && session.waitForResync(kNeverAnnouncesSeconds))
     {
         std::mt19937 random(context.seed);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -162,20 +160,12 @@ CheckResult stateRoundTripCheck(const CheckContext& context)
 
 CheckResult editorSizeCheck(const CheckContext& context)
 {
-    {
-        CoreReader reader(corePathOf(context));
-        if ((reader.record().flags & effFlagsHasEditor) == 0)
-            return skip("the core has no editor flag");
-    }
-    if (std::getenv("DISPLAY") == nullptr)
-        return skip("no X display (run under xvfb-run)");
-    auto window = EditorWindow::open(640, 480, "aaxhost validate");
+    if (const auto skipped = editorSkipped(context, "the core has no editor flag"))
+        return *skipped;
+    const auto window = checkWindow();
     PluginSession session(context.plugin);
     auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
-    const auto opened = instance.openEditor(
-        {aaxhost::ContainerMode::View, AAX_eViewContainer_Type_HWND, window->nativeHandle()});
-    if (!opened)
-        throw ToolError("cannot open the editor: " + opened.message());
+    openEditorIn(instance, *window);
     const bool answered = instance.editor()->openingSizeResult() == 0;
     const AAX_Point size = instance.editor()->openingSize();
     (void)instance.closeEditor();
@@ -190,20 +180,6 @@ CheckResult editorSizeCheck(const CheckContext& context)
         return warn("the core's editor rectangle is empty or inverted: the host shows it at " + shown +
                     section("editor"));
     return pass("effEditGetRect answers " + shown + " after effEditOpen");
-}
-
-} // namespace
-
-const std::vector<ContractCheck>& contractChecks()
-{
-    static const std::vector<ContractCheck> checks{
-        {{"contract-display-update", "Contract: display update after resume", 2, false}, displayUpdateCheck},
-        {{"contract-texts", "Contract: display texts follow values", 2, false}, displayTextsCheck},
-        {{"contract-processing", "Contract: processes without effOpen", 2, false}, processingCheck},
-        {{"contract-state", "Contract: state back from a fresh core", 3, false}, stateRoundTripCheck},
-        {{"contract-editor-size", "Contract: editor size when flagged", 2, true}, editorSizeCheck},
-    };
-    return checks;
 }
 
 } // namespace aaxtool

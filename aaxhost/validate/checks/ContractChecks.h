@@ -3,20 +3,15 @@
 // warns or fails names the section of the contract the core breaks.
 #pragma once
 
-#include "aaxhost/validate/ValidationChecks.h"
-
-#include <vector>
+#include "aaxhost/validate/checks/Check.h"
 
 namespace aaxtool
 {
 
-struct ContractCheck
-{
-    CheckInfo info;
-    CheckResult (*run)(const CheckContext& context);
-};
-
-// In the order they run, after the other checks.
-const std::vector<ContractCheck>& contractChecks();
+CheckResult displayUpdateCheck(const CheckContext& context);
+CheckResult displayTextsCheck(const CheckContext& context);
+CheckResult processingCheck(const CheckContext& context);
+CheckResult stateRoundTripCheck(const CheckContext& context);
+CheckResult editorSizeCheck(const CheckContext& context);
 
 } // namespace aaxtool

@@ -1,0 +1,15 @@
+// The validator's files: the JUnit report (--junit), and each check's log with the audio of a
+// failing check in --output-dir, written aside and committed together.
+#pragma once
+
+#include "aaxhost/validate/ValidateOptions.h"
+#include "aaxhost/validate/ValidationReport.h"
+
+namespace aaxtool
+{
+
+// Fails (ToolError) when the folder cannot be made or written into.
+void prepareOutputFolder(const std::string& folder);
+void writeOutputs(const RunReport& run, const ValidateOptions& options);
+
+} // namespace aaxtool
