@@ -29,7 +29,8 @@ int reportParseError(const CLI::App& app, const CLI::ParseError& error, int argc
         known = known || command->get_name() == first;
     if (!first.empty() && first[0] != '-' && !known)
         std::cerr << "aaxhost: error: unknown subcommand '" << first
-                  << "' (describe, params, render, diff, state, editor, generate, validate; see aaxhost "
+                  << "' (describe, params, render, diff, state, editor, generate, validate, page-table; see "
+                     "aaxhost "
                      "--help)\n";
     else
         std::cerr << "aaxhost: error: " << error.what() << " (see aaxhost " << (known ? first + " " : "")
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
 
     std::vector<std::unique_ptr<Command>> commands;
     for (auto* add : {describeCommand, paramsCommand, renderCommand, stateCommand, editorCommand,
-                      validateCommand, generateCommand, diffCommand})
+                      validateCommand, generateCommand, diffCommand, pageTableCommand})
         commands.push_back(add(app));
 
     try

@@ -8,7 +8,7 @@ packages=(
     juce-modules-source-data
     zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libx11-dev libxext-dev libcairo2-dev
     clang libclang-rt-14-dev
-    libsndfile1-dev libcli11-dev nlohmann-json3-dev libxml2-dev
+    libsndfile1-dev libcli11-dev nlohmann-json3-dev libxml2-dev libxml2-utils
     xvfb xauth
     # Real third-party VST 2.4 cores the end-to-end suite and `aaxhost validate` run over.
     amsynth dpf-plugins-vst

@@ -1,6 +1,6 @@
-// The page table the effect description names, as the build lays it out in the bundle: where the
-// host looks for it, well-formed, and naming every parameter the plug-in publishes over the core
-// the bundle ships.
+// The page table the effect description names, as the build writes it into the bundle from the
+// core the bundle ships: where the host looks for it, well-formed, naming every parameter the
+// plug-in publishes over that core, and for the demo core exactly resources/PageTable.dpm.xml.
 #include "cores/demo/ParameterModel.h"
 #include "support/ProgramPaths.h"
 
@@ -48,6 +48,14 @@ TEST(BundlePageTable, LiesInTheResourcesAndNamesTheBypassAndEveryDemoCoreParamet
     for (int index = 0; index < demo::kParameterCount; ++index)
         expected.push_back(std::to_string(index));
     EXPECT_EQ(ids, expected);
+}
+
+TEST(BundlePageTable, IsForTheDemoCoreTheFileTheSourcesKeep)
+{
+    const juce::File kept =
+        juce::File(testpaths::programFolder()).getChildFile("demo-core-page-table.dpm.xml");
+    ASSERT_TRUE(kept.existsAsFile()) << kept.getFullPathName().toStdString();
+    EXPECT_EQ(bundledPageTable().loadFileAsString(), kept.loadFileAsString());
 }
 
 } // namespace

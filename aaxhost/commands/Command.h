@@ -36,5 +36,6 @@ std::unique_ptr<Command> editorCommand(CLI::App& tool);
 std::unique_ptr<Command> validateCommand(CLI::App& tool);
 std::unique_ptr<Command> generateCommand(CLI::App& tool);
 std::unique_ptr<Command> diffCommand(CLI::App& tool);
+std::unique_ptr<Command> pageTableCommand(CLI::App& tool);
 
 } // namespace aaxtool

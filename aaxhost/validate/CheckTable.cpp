@@ -3,6 +3,7 @@
 #include "aaxhost/base/ToolError.h"
 #include "aaxhost/core/CoreReader.h"
 #include "aaxhost/validate/checks/AudioChecks.h"
+#include "aaxhost/validate/checks/BundleChecks.h"
 #include "aaxhost/validate/checks/CheckSupport.h"
 #include "aaxhost/validate/checks/ContractChecks.h"
 #include "aaxhost/validate/checks/CoreChecks.h"
@@ -30,6 +31,7 @@ const std::vector<CheckEntry>& checkTable()
     static const std::vector<CheckEntry> table{
         {{"entry", "Entry point found and bound", 1, false}, entryCheck},
         {{"counts", "Counts and flags sane", 1, false}, countsCheck},
+        {{"page-table", "Page table names every parameter", 1, false}, pageTableCheck},
         {{"scan", "101-step scan of every parameter", 3, false}, parameterScanCheck},
         {{"texts", "Display texts within 16 characters", 3, false}, displayTextCheck},
         {{"render", "Rendering without NaN, Inf or denormals", 2, false}, renderCheck},

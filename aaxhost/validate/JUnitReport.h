@@ -36,8 +36,4 @@ struct JUnitSuite
 // Writes `suite` inside <testsuites> to `path`; fails (ToolError) when the file cannot be written.
 void writeJUnit(const std::string& path, const JUnitSuite& suite);
 
-// The text as XML 1.0 may hold it: valid UTF-8 without the control characters XML forbids (even as
-// references), each of those shown as U+FFFD.
-std::string xmlSafeText(const std::string& text);
-
 } // namespace aaxtool

@@ -72,7 +72,7 @@ TEST_P(HostileCore, EveryCheckEndsWithAResultAndAReason)
     ASSERT_FALSE(killed(validation)) << "killed by a signal: " << validation.err;
     const auto report = nlohmann::json::parse(validation.out, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << validation.out << validation.err;
-    ASSERT_EQ(report["checks"].size(), c.checks.empty() ? 14u : c.checks.size()) << validation.out;
+    ASSERT_EQ(report["checks"].size(), c.checks.empty() ? 15u : c.checks.size()) << validation.out;
     bool failed = false;
     for (const auto& check : report["checks"])
     {

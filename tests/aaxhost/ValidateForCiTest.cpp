@@ -126,10 +126,10 @@ TEST_P(ValidateChoice, ReportsTheChosenChecksInTheirOrder)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValidateChoice,
     testing::Values(
-        ChoiceCase{"LevelOne", {"--strictness-level", "1"}, {"entry", "counts"}},
+        ChoiceCase{"LevelOne", {"--strictness-level", "1"}, {"entry", "counts", "page-table"}},
         ChoiceCase{"LevelTwoWithoutGuiAndRender",
                    {"--strictness-level", "2", "--skip-gui-tests", "--skip", "render"},
-                   {"entry", "counts", "bypass", "contract-display-update", "contract-texts",
+                   {"entry", "counts", "page-table", "bypass", "contract-display-update", "contract-texts",
                     "contract-processing"}},
         ChoiceCase{"OnlyInTableOrder", {"--only", "bypass", "--only", "counts"}, {"counts", "bypass"}},
         ChoiceCase{"OnlyAboveTheLevel", {"--strictness-level", "1", "--only", "instances"}, {"instances"}}),
@@ -233,7 +233,7 @@ TEST_P(ValidateLoad, ACoreHangingInItsEntryCostsOneTimeLimit)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValidateLoad,
-    testing::Values(HangCase{"TheWholeBattery", {}, 14},
+    testing::Values(HangCase{"TheWholeBattery", {}, 15},
                     HangCase{"EntryNotChosen", {"--only", "render", "--only", "state"}, 3},
                     HangCase{"Repeated", {"--only", "counts", "--repeat", "3"}, 4}),
     [](const testing::TestParamInfo<HangCase>& info) { return std::string(info.param.name); });
@@ -277,13 +277,15 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
     const auto report = reportOf(result);
     ASSERT_TRUE(report.is_object()) << result.out;
     EXPECT_EQ(report["totals"],
-              nlohmann::json({{"checks", 14}, {"passed", 6}, {"warned", 1}, {"failed", 5}, {"skipped", 2}}));
+              nlohmann::json({{"checks", 15}, {"passed", 6}, {"warned", 1}, {"failed", 5}, {"skipped", 3}}));
     std::map<std::string, std::string> results;
     for (const auto& check : report["checks"])
         results[check["name"].get<std::string>()] = check["result"].get<std::string>();
     const std::map<std::string, std::string> expected{
         {"entry", "PASS"},
         {"counts", "PASS"},
+        // The core runs in a bundle of its own (--core): the bundle's page table is not its.
+        {"page-table", "SKIP"},
         {"scan", "PASS"},
         {"texts", "PASS"},
         {"render", "FAIL"},
@@ -314,13 +316,13 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
               "aaxhost validate " + folder.path(windowsTool() ? fileName : "a<b>&\"c'\xEF\xBF\xBD.so"));
     for (const char* node : {"tests", "failures", "errors", "skipped"})
         EXPECT_EQ(attribute(suite, node), attribute(root, node)) << node;
-    EXPECT_EQ(attribute(suite, "tests"), "14");
+    EXPECT_EQ(attribute(suite, "tests"), "15");
     EXPECT_EQ(attribute(suite, "failures"), "5");
     EXPECT_EQ(attribute(suite, "errors"), "0");
-    EXPECT_EQ(attribute(suite, "skipped"), "2");
+    EXPECT_EQ(attribute(suite, "skipped"), "3");
     EXPECT_GT(std::stod(attribute(suite, "time")), 0.0);
     const auto cases = children(suite, "testcase");
-    ASSERT_EQ(cases.size(), 14u);
+    ASSERT_EQ(cases.size(), 15u);
     for (xmlNode* testCase : cases)
     {
         const std::string name = attribute(testCase, "name");
@@ -332,7 +334,7 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
                            name == "contract-processing" || name == "contract-state";
         EXPECT_EQ(failures.size(), fails ? 1u : 0u) << name;
         EXPECT_EQ(children(testCase, "skipped").size(),
-                  name == "editor" || name == "contract-editor-size" ? 1u : 0u)
+                  name == "editor" || name == "contract-editor-size" || name == "page-table" ? 1u : 0u)
             << name;
         if (name == "render")
         {

@@ -33,7 +33,7 @@ TEST(Validate, TheDemoCorePassesEveryCheck)
     const auto result = folder.run({"validate", "--json"}, display ? prefix : "");
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const auto results = resultsOf(result);
-    ASSERT_EQ(results.size(), 14u) << result.out;
+    ASSERT_EQ(results.size(), 15u) << result.out;
     for (const auto& [name, outcome] : results)
         EXPECT_EQ(outcome, (name == "editor" || name == "contract-editor-size") && !display ? "SKIP" : "PASS")
             << name;
@@ -51,10 +51,11 @@ TEST(Validate, TableAndExitCodeForAThirdPartyCore)
     const auto result = folder.run({"validate", "--core", mverb}, "env -u DISPLAY");
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const auto text = lines(result.out);
-    ASSERT_EQ(text.size(), 18u) << result.out;
+    ASSERT_EQ(text.size(), 19u) << result.out;
     EXPECT_EQ(text[0], "Validating " + mverb);
     EXPECT_EQ(text[1], "Seed 1, strictness level 5");
-    EXPECT_NE(text[5].find("WARN"), std::string::npos) << "no display texts: " << text[5];
+    EXPECT_NE(text[5].find("SKIP"), std::string::npos) << "no page table of its own: " << text[5];
+    EXPECT_NE(text[6].find("WARN"), std::string::npos) << "no display texts: " << text[6];
     EXPECT_EQ(text.back(), "Validation passed.");
 }
 
