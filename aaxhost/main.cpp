@@ -78,12 +78,12 @@ int main(int argc, char** argv)
     }
     catch (const UsageError& error)
     {
-        return reportError(utf8Text(error.what()) + " (see aaxhost --help)", 2);
+        return reportError(lineText(error.what()) + " (see aaxhost --help)", 2);
     }
     catch (const std::exception& error)
     {
         // A message may quote a core's text.
-        return reportError(utf8Text(error.what()), 1);
+        return reportError(lineText(error.what()), 1);
     }
     return 1;
 }

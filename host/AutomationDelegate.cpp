@@ -114,9 +114,27 @@ std::size_t AutomationDelegate::deliverQueued()
     }
 }
 
+void AutomationDelegate::setRecordLimit(std::size_t limit)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    recordLimit = limit;
+}
+
+void AutomationDelegate::setObserver(std::function<void(const AutomationCall&)> observer_)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    observer = std::move(observer_);
+}
+
 void AutomationDelegate::record(AutomationCall::Kind kind, const char* parameterID, double value) const
 {
-    log.push_back({kind, safeText(parameterID), value});
+    if (!observer && log.size() >= recordLimit)
+        return;
+    AutomationCall call{kind, safeText(parameterID), value};
+    if (observer)
+        observer(call);
+    if (log.size() < recordLimit)
+        log.push_back(std::move(call));
 }
 
 acfRESULT AutomationDelegate::QueryInterface(const acfIID& iid, void** interfaceOut)

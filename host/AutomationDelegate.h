@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <string>
@@ -73,6 +75,12 @@ public:
     // Room for this many recorded calls and queued requests, so that recording them allocates
     // nothing meanwhile: a core that reports from its render thread reaches this delegate there.
     void reserve(std::size_t calls);
+    // Records at most `limit` calls, so that the log of a long session stays bounded: calls past it
+    // are seen by the observer alone.
+    void setRecordLimit(std::size_t limit);
+    // Sees every call as it is recorded, on the calling thread and under the delegate's lock: it
+    // must not call into the delegate.
+    void setObserver(std::function<void(const AutomationCall&)> observer);
     // Applies the queued requests in order; returns how many were applied.
     std::size_t deliverQueued();
 
@@ -102,6 +110,8 @@ private:
     AAX_IACFEffectParameters* effect = nullptr;
     AutomationMode mode;
     mutable std::vector<AutomationCall> log;
+    std::size_t recordLimit = std::numeric_limits<std::size_t>::max();
+    std::function<void(const AutomationCall&)> observer;
     mutable std::vector<Request> queue; // in order; applied from the front
     std::set<std::string> registered;
     std::vector<std::string> touched; // each once

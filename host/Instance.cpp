@@ -3,7 +3,9 @@
 #include "Chunk.h"
 #include "HostText.h"
 
+#include <limits>
 #include <mutex>
+#include <new>
 
 namespace aaxhost
 {
@@ -11,8 +13,9 @@ namespace aaxhost
 namespace
 {
 constexpr int32_t kStereo = 0x00010002;
-// The largest chunk the host makes room for.
-constexpr uint32_t kMaxChunkSize = 64u << 20;
+// The largest chunk the host makes room for: the most a chunk record's signed 32-bit size states,
+// which is the plug-in's own limit (a sampler's bank may hold hundreds of MiB).
+constexpr uint32_t kMaxChunkSize = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
 
 Status notInitialized()
 {
@@ -261,7 +264,15 @@ Status Instance::saveChunk(uint32_t chunkID, Chunk& chunk)
         return s;
     if (size > kMaxChunkSize)
         return Status::failure("GetChunkSize(" + id + ") answered " + std::to_string(size) + " bytes");
-    chunk = Chunk(chunkID, size);
+    try
+    {
+        chunk = Chunk(chunkID, size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Status::failure("GetChunkSize(" + id + ") answered " + std::to_string(size) +
+                               " bytes, more than this machine can hold");
+    }
     // The host fills the record's identity; the plug-in writes size, version, name and data.
     AAX_SPlugInChunk* record = chunk.record();
     if (const PropertyMapRecord* properties = componentRecord->properties())

@@ -51,7 +51,7 @@ AudioFormat audioFormatFor(const std::string& path, const std::string& bitDepth)
         containerName = "FLAC";
     }
     else
-        throw ToolError("cannot tell the audio format of " + path + ": use .wav, .aif, .aiff or .flac");
+        throw UsageError("cannot tell the audio format of " + path + ": use .wav, .aif, .aiff or .flac");
     if (depth.empty())
         depth = container == SF_FORMAT_FLAC ? "24" : "32f";
 
@@ -65,11 +65,11 @@ AudioFormat audioFormatFor(const std::string& path, const std::string& bitDepth)
     else if (depth == "32f")
         format.sndfileFormat = container | SF_FORMAT_FLOAT;
     else
-        throw ToolError("unknown bit depth '" + depth + "': use 16, 24, 32 or 32f (32-bit float)");
+        throw UsageError("unknown bit depth '" + depth + "': use 16, 24, 32 or 32f (32-bit float)");
     if (container == SF_FORMAT_FLAC && depth != "16" && depth != "24")
-        throw ToolError("FLAC holds 16- or 24-bit integers, not " +
-                        std::string(depth == "32f" ? "32-bit float" : "32-bit integers") + " (" + path +
-                        "): use --bit-depth 16 or 24, or a .wav or .aif file");
+        throw UsageError("FLAC holds 16- or 24-bit integers, not " +
+                         std::string(depth == "32f" ? "32-bit float" : "32-bit integers") + " (" + path +
+                         "): use --bit-depth 16 or 24, or a .wav or .aif file");
     format.keepsEveryValue = depth == "32f";
     format.name = (depth == "32f" ? std::string("32-bit float ") : depth + "-bit ") + containerName;
     return format;

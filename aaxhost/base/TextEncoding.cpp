@@ -127,4 +127,26 @@ std::string jsonText(nlohmann::json value, int indent)
     return value.dump(indent);
 }
 
+std::string lineText(std::string_view bytes)
+{
+    const std::string utf8 = utf8Text(bytes);
+    std::string line;
+    line.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+    {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        // C1 controls are U+0080..U+009F: C2 80..C2 9F in UTF-8.
+        const bool c1 =
+            byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+        if (byte < 0x20 || byte == 0x7F || c1)
+        {
+            line += "\xEF\xBF\xBD";
+            i += c1 ? 1 : 0;
+        }
+        else
+            line += utf8[i];
+    }
+    return line;
+}
+
 } // namespace aaxtool

@@ -16,6 +16,11 @@ namespace aaxtool
 
 std::string utf8Text(std::string_view bytes);
 
+// A text for one line of a terminal: utf8Text, with every control character (C0, DEL and C1:
+// escape sequences, carriage returns, line feeds, tabs) shown as U+FFFD, so that a core's text
+// can neither break the line nor steer the terminal.
+std::string lineText(std::string_view bytes);
+
 // Characters (code points) of a text utf8Text gave.
 std::size_t characterCount(std::string_view utf8);
 

@@ -19,6 +19,44 @@ const CLI::Validator& notNegative()
     return validator;
 }
 
+const CLI::Validator& isNumber()
+{
+    static const CLI::Validator validator(
+        [](std::string& text)
+        {
+            double value = 0.0;
+            return CLI::detail::lexical_cast(text, value) ? std::string() : "is not a number (" + text + ")";
+        },
+        "", "a number");
+    return validator;
+}
+
+CLI::Validator wholeNumberFrom(long long low, long long high)
+{
+    return CLI::Validator(
+        [low, high](std::string& text)
+        {
+            long long value = 0;
+            if (!CLI::detail::lexical_cast(text, value))
+                return "is not a whole number (" + text + ")";
+            if (value < low || value > high)
+                return "must be from " + std::to_string(low) + " to " + std::to_string(high) + " (" + text +
+                       ")";
+            return std::string();
+        },
+        "", "a whole number in range");
+}
+
+CLI::Option* oneValueEach(CLI::Option* option)
+{
+    return option->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+CLI::Option* commaList(CLI::Option* option)
+{
+    return oneValueEach(option)->delimiter(',');
+}
+
 void addPluginOptions(CLI::App* command, PluginChoice& plugin)
 {
     command

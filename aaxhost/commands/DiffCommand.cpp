@@ -194,8 +194,17 @@ nlohmann::json differenceJson(const AudioDifference& difference, const DiffOptio
 int runDiff(const DiffOptions& options)
 {
     if (options.hasTolerance && !std::isfinite(options.tolerance))
-        throw ToolError(
+        throw UsageError(
             "--tolerance must be a number of dB (the largest peak difference that passes, in dBFS)");
+    // A positive level lies above full scale: every pair of files would pass.
+    if (options.hasTolerance && options.tolerance > 0.0)
+    {
+        char given[32];
+        std::snprintf(given, sizeof(given), "%g", options.tolerance);
+        throw UsageError(std::string("--tolerance ") + given +
+                         " would pass every pair of files: give the largest peak difference that passes as "
+                         "a level in dBFS at or below 0, such as -96");
+    }
     requireDistinctFiles({{"A", options.a}, {"B", options.b}}, {{"--plot", options.plot}});
     if (!options.plot.empty())
     {
@@ -247,7 +256,8 @@ public:
             app->add_option(
                    "--tolerance", options.tolerance,
                    "Pass when the peak difference is at or below DB dBFS (default: every sample the same)")
-                ->type_name("DB");
+                ->type_name("DB")
+                ->check(isNumber());
         app->add_flag("--ignore-length", options.ignoreLength,
                       "Compare only the frames both files have (default: a different length differs, and the "
                       "longer file's extra frames are compared against silence)");

@@ -36,15 +36,15 @@ constexpr double kNoteLengthBeats = 0.25;
 int runGenerate(const GenerateOptions& options)
 {
     if (options.audio.empty() && options.midi.empty())
-        throw ToolError("nothing to generate: give --audio FILE, --midi FILE or both");
+        throw UsageError("nothing to generate: give --audio FILE, --midi FILE or both");
     if (!(options.seconds > 0.0 && options.seconds <= 3600.0))
-        throw ToolError("--seconds must be above 0 and at most 3600");
+        throw UsageError("--seconds must be above 0 and at most 3600");
     if (options.sampleRate < 8000 || options.sampleRate > 384000)
-        throw ToolError("--rate must be from 8000 to 384000 Hz");
+        throw UsageError("--sample-rate must be from 8000 to 384000 Hz");
     if (options.channels < 1 || options.channels > 2)
-        throw ToolError("--channels must be 1 or 2");
+        throw UsageError("--channels must be 1 or 2");
     if (!(options.tempo >= 1.0 && options.tempo <= 999.0) || !(options.noteEvery > 0.0))
-        throw ToolError("--tempo must be from 1 to 999 BPM and --note-every above 0 beats");
+        throw UsageError("--tempo must be from 1 to 999 BPM and --note-every above 0 beats");
 
     requireDistinctFiles({}, {{"--audio", options.audio}, {"--midi", options.midi}});
 
@@ -97,13 +97,19 @@ public:
         app->add_option("--audio", options.audio, "Audio file to write (.wav, .aif, .flac)")
             ->type_name("FILE");
         app->add_option("--midi", options.midi, "MIDI file of regular note-ons to write")->type_name("FILE");
-        app->add_option("--seconds", options.seconds, "Length (default 4)");
-        app->add_option("--frequency", options.frequency, "Sine frequency in Hz (default 440)");
-        app->add_option("--amplitude", options.amplitude, "Sine amplitude (default 0.5)");
-        app->add_option("--rate", options.sampleRate, "Sample rate in Hz (default 48000)");
-        app->add_option("--channels", options.channels, "1 or 2 (default 1)");
-        app->add_option("--tempo", options.tempo, "MIDI file tempo in BPM (default 120)");
-        app->add_option("--note-every", options.noteEvery, "Beats between note-ons (default 1)");
+        app->add_option("--seconds", options.seconds, "Length (default 4)")->check(isNumber());
+        app->add_option("--frequency", options.frequency, "Sine frequency in Hz (default 440)")
+            ->check(isNumber());
+        app->add_option("--amplitude", options.amplitude, "Sine amplitude (default 0.5)")->check(isNumber());
+        app->add_option("--sample-rate", options.sampleRate, "Sample rate in Hz (default 48000)")
+            ->type_name("HZ")
+            ->check(isNumber());
+        // The name it had before render's --sample-rate gave it one across the commands.
+        app->add_option("--rate", options.sampleRate)->group("")->check(isNumber());
+        app->add_option("--channels", options.channels, "1 or 2 (default 1)")->check(isNumber());
+        app->add_option("--tempo", options.tempo, "MIDI file tempo in BPM (default 120)")->check(isNumber());
+        app->add_option("--note-every", options.noteEvery, "Beats between note-ons (default 1)")
+            ->check(isNumber());
     }
     int run() override { return runGenerate(options); }
 

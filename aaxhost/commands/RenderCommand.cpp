@@ -65,7 +65,7 @@ int runRender(const RenderOptions& options)
             if (interruption() != 0)
                 throw;
             progress.finish();
-            const std::string message = utf8Text(error.what());
+            const std::string message = lineText(error.what());
             std::cerr << "aaxhost: error: " << job.input << ": " << message << "\n";
             summary["failed"].push_back({{"input", job.input}, {"output", job.output}, {"error", message}});
         }
@@ -110,9 +110,11 @@ public:
         app->add_option("--sample-rate", options.sampleRate,
                         "With --seconds: the sample rate (default 48000)")
             ->type_name("HZ")
+            ->check(isNumber())
             ->needs(seconds);
         app->add_option("--channels", options.channels, "With --seconds: 1 or 2 input channels (default 2)")
             ->type_name("N")
+            ->check(isNumber())
             ->needs(seconds);
         app->add_option("--tail", options.tail,
                         "Render this many seconds past the end of the input, silence in (reverb and release "
@@ -124,13 +126,14 @@ public:
                       "that much longer, so the output lines up with the input");
         app->add_option("--layout", options.layout,
                         "mono, mono-stereo or stereo; default: mono-stereo for 1 channel, stereo for 2");
-        app->add_option("--block", options.blockSize, "Samples per block (default 512)")->type_name("N");
-        app->add_option("--set", options.settings,
-                        "Set a parameter before rendering: ID (or name) = normalised value 0..1 or a value "
-                        "text; repeatable")
-            ->type_name("ID=VALUE")
-            ->expected(1)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        app->add_option("--block", options.blockSize, "Samples per block (default 512)")
+            ->type_name("N")
+            ->check(isNumber());
+        oneValueEach(
+            app->add_option("--set", options.settings,
+                            "Set a parameter before rendering: ID (or name) = normalised value 0..1 or a "
+                            "value text; repeatable"))
+            ->type_name("ID=VALUE");
         app->add_option("--program", options.program, "Select the core's program N first")
             ->type_name("N")
             ->check(notNegative());
@@ -139,7 +142,8 @@ public:
         tempo = app->add_option("--tempo", options.tempo,
                                 "Transport tempo in BPM, playing from the start (default: the --midi file's "
                                 "tempo map, else 120)")
-                    ->type_name("BPM");
+                    ->type_name("BPM")
+                    ->check(isNumber());
         app->add_option("--automation", options.automation,
                         "Keyframes per parameter over time, sent before the blocks they fall in (JSON)")
             ->type_name("FILE.json");

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace aaxtool
 {
@@ -80,8 +81,29 @@ json controlsJson(const aaxhost::Chunk& chunk)
     return records;
 }
 
+// Why the core here does not read the state's bank chunk: the state was saved over another core,
+// whose programs this one would only misread as its own. Empty when it may read it.
+std::string otherCore(const std::optional<CoreIdentity>& saved, const std::string& corePath)
+{
+    if (!saved || corePath.empty())
+        return {};
+    try
+    {
+        const CoreReader reader(corePath);
+        const CoreIdentity here{reader.record().uniqueID, reader.record().version};
+        if (here == *saved)
+            return {};
+        return "the state was saved over the core with " + coreIdentityText(*saved) + ", not over " +
+               corePath + " (" + coreIdentityText(here) + "): its bank chunk is not read with that core";
+    }
+    catch (const ToolError&)
+    {
+        return {}; // said where the chunk is read
+    }
+}
+
 // Every key is present in every form; what a form does not have is null.
-json blobJson(const aaxhost::Chunk& chunk, const std::string& corePath)
+json blobJson(const aaxhost::Chunk& chunk, const std::string& corePath, const std::string& notRead)
 {
     const StateBlob blob = decodeStateBlob(chunk.data());
     json out = {{"form", formName(blob.form)}, {"size", blob.size},         {"marker", nullptr},
@@ -106,6 +128,11 @@ json blobJson(const aaxhost::Chunk& chunk, const std::string& corePath)
     if (corePath.empty())
     {
         out["core"] = "no core to read the bank chunk with";
+        return out;
+    }
+    if (!notRead.empty())
+    {
+        out["core"] = notRead;
         return out;
     }
     try
@@ -199,6 +226,7 @@ int runStateShow(const StateShowOptions& options)
     const StateFile state = readStateFile(options.file);
     const auto& chunks = state.chunks;
     const std::string corePath = readerCore(options.plugin);
+    const std::string notRead = otherCore(state.core, corePath);
     json out = jsonReport("state show");
     out.update(json{{"file", options.file},
                     {"formatVersion", state.formatVersion},
@@ -217,7 +245,7 @@ int runStateShow(const StateShowOptions& options)
         if (chunk.id() == kControlsChunkID)
             c["records"] = controlsJson(chunk);
         else if (chunk.id() == kStateChunkID)
-            c["stateBlob"] = blobJson(chunk, corePath);
+            c["stateBlob"] = blobJson(chunk, corePath, notRead);
         out["chunks"].push_back(c);
     }
     // The texts of the file and of the core, as UTF-8 in both forms of output.
@@ -230,6 +258,7 @@ int runStateShow(const StateShowOptions& options)
     std::cout << "State file " << options.file << ": " << chunks.size() << " chunks, saved over "
               << (state.core ? "the core with " + coreIdentityText(*state.core)
                              : std::string("an unrecorded core (format version 1)"))
+              << (notRead.empty() ? "" : "; " + utf8Text(notRead.substr(notRead.find(", not over ") + 2)))
               << "\n";
     for (const auto& c : out["chunks"])
     {

@@ -25,39 +25,42 @@ public:
                                        "a check's name");
         auto* seed =
             app->add_option("--seed", options.seed, "Seed of every random choice and test signal (default 1)")
-                ->type_name("N");
+                ->type_name("N")
+                ->check(wholeNumberFrom(0, 4294967295LL));
         app->add_flag("--randomise", options.randomise,
                       "Take a random seed; the report states it for a replay")
             ->excludes(seed);
         app->add_option("--timeout", options.timeout, "Time limit of each check in seconds (default 120)")
-            ->type_name("SECONDS");
+            ->type_name("SECONDS")
+            ->check(isNumber());
         app->add_option("--strictness-level", options.strictness,
                         "1..10 (default 5): higher levels add longer and harsher checks and make some work "
                         "harder (see --list)")
             ->type_name("N")
-            ->check(CLI::Range(1, kMaxStrictness));
-        app->add_option("--only", options.only, "Run only this check (repeatable; whatever its level)")
-            ->type_name("NAME")
-            ->check(checkName)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-        app->add_option("--skip", options.skip, "Leave this check out (repeatable)")
-            ->type_name("NAME")
-            ->check(checkName)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+            ->check(wholeNumberFrom(1, kMaxStrictness));
+        commaList(
+            app->add_option("--only", options.only,
+                            "Run only these checks (comma-separated or repeated; whatever their level)"))
+            ->type_name("NAME,...")
+            ->check(checkName);
+        commaList(
+            app->add_option("--skip", options.skip, "Leave these checks out (comma-separated or repeated)"))
+            ->type_name("NAME,...")
+            ->check(checkName);
         app->add_flag("--skip-gui-tests", options.skipGui, "Leave out the checks that open an editor");
-        app->add_option("--sample-rates", options.sampleRates,
-                        "Sample rates the rendering checks use (default 44100,48000,96000)")
+        app->add_flag("--warnings-as-errors", options.warningsAsErrors,
+                      "Fail the run (exit code 1) when a check warns, as when one fails");
+        commaList(app->add_option("--sample-rates", options.sampleRates,
+                                  "Sample rates the rendering checks use (default 44100,48000,96000)"))
             ->type_name("HZ,...")
-            ->delimiter(',')
-            ->check(CLI::Range(1000, 768000));
-        app->add_option("--block-sizes", options.blockSizes,
-                        "Block sizes the rendering checks use (default 1,64,511,4096)")
+            ->check(wholeNumberFrom(1000, 768000));
+        commaList(app->add_option("--block-sizes", options.blockSizes,
+                                  "Block sizes the rendering checks use (default 1,64,511,4096)"))
             ->type_name("N,...")
-            ->delimiter(',')
-            ->check(CLI::Range(1, 65536));
+            ->check(wholeNumberFrom(1, 65536));
         app->add_option("--repeat", options.repeat, "Run the checks N times, the seed one higher each time")
             ->type_name("N")
-            ->check(CLI::Range(1, 1000000));
+            ->check(wholeNumberFrom(1, 1000000));
         app->add_option("--check", options.check,
                         "Run only this check, in this process, and report it as the whole battery is")
             ->type_name("NAME");

@@ -7,7 +7,13 @@
 #include "core_host/VstOpcodes.h"
 #include "platform/ProcAddress.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace aaxtool
 {
@@ -16,9 +22,32 @@ namespace
 
 constexpr VstIntPtr kHostVstVersion = 2400;
 
-// The reader answers only the version question; it has no transport, window or automation.
+// When the core's announcements of a display update came, while a reader listens for them (one
+// at a time in a process: the validator's checks each run in their own).
+struct AnnouncementLog
+{
+    std::mutex lock;
+    bool listening = false;
+    std::vector<std::chrono::steady_clock::time_point> times;
+};
+
+AnnouncementLog& announcementLog()
+{
+    static AnnouncementLog log;
+    return log;
+}
+
+// The reader answers only the version question and notes announcements; it has no transport,
+// window or automation.
 VstIntPtr readerCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
+    if (opcode == audioMasterUpdateDisplay)
+    {
+        auto& log = announcementLog();
+        const std::lock_guard<std::mutex> hold(log.lock);
+        if (log.listening && log.times.size() < 100000)
+            log.times.push_back(std::chrono::steady_clock::now());
+    }
     return opcode == audioMasterVersion ? kHostVstVersion : 0;
 }
 
@@ -42,7 +71,11 @@ CoreReader::CoreReader(const std::string& corePath)
     const std::string kind = libraryKindProblem(corePath);
     if (!kind.empty())
         throw ToolError("cannot load the core " + corePath + ": " + kind);
-    library = LoadLibraryA(corePath.c_str());
+    // By its absolute path: once the plug-in has set its DLL directory, Windows no longer looks in
+    // the current folder for a relative one.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(corePath, error).lexically_normal();
+    library = LoadLibraryA((error ? corePath : absolute.string()).c_str());
     if (library == nullptr)
         throw ToolError("cannot load the core " + corePath + ": the system's loader refused it (code " +
                         std::to_string(GetLastError()) + ")");
@@ -153,6 +186,59 @@ std::string CoreReader::text(int32_t opcode, int32_t index)
     dispatch(opcode, index, 0, buffer);
     buffer[sizeof(buffer) - 1] = '\0';
     return utf8Text(buffer);
+}
+
+CoreReader::Announcements CoreReader::announcementsWhilePlaying(double seconds, int sampleRate, int blockSize)
+{
+    if (effect->processReplacing == nullptr)
+        throw ToolError(fault());
+    auto& log = announcementLog();
+    {
+        const std::lock_guard<std::mutex> hold(log.lock);
+        log.times.clear();
+        log.listening = true;
+    }
+    if (effect->dispatcher == nullptr)
+        throw ToolError(fault());
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
+    dispatch(effSetBlockSize, 0, blockSize, nullptr);
+    const auto resumed = std::chrono::steady_clock::now();
+    dispatch(effMainsChanged, 0, 1, nullptr);
+    // As many buffers as the core has channels, and at least two each way.
+    const auto channels = static_cast<std::size_t>(std::max({effect->numInputs, effect->numOutputs, 2}));
+    std::vector<std::vector<float>> buffers(2 * channels,
+                                            std::vector<float>(static_cast<std::size_t>(blockSize)));
+    std::vector<float*> inputs, outputs;
+    for (std::size_t c = 0; c < channels; ++c)
+    {
+        inputs.push_back(buffers[c].data());
+        outputs.push_back(buffers[channels + c].data());
+    }
+    const auto block = std::chrono::duration<double>(static_cast<double>(blockSize) / sampleRate);
+    const auto end = resumed + std::chrono::duration<double>(seconds);
+    auto next = resumed;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        for (std::size_t c = 0; c < channels; ++c)
+            std::fill(buffers[c].begin(), buffers[c].end(), 0.0f);
+        effect->processReplacing(effect, inputs.data(), outputs.data(), blockSize);
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(block);
+        std::this_thread::sleep_until(next);
+    }
+    dispatch(effMainsChanged, 0, 0, nullptr);
+
+    Announcements seen;
+    const std::lock_guard<std::mutex> hold(log.lock);
+    log.listening = false;
+    auto previous = resumed;
+    for (const auto& time : log.times)
+    {
+        seen.longestGapSeconds =
+            std::max(seen.longestGapSeconds, std::chrono::duration<double>(time - previous).count());
+        previous = time;
+    }
+    seen.count = static_cast<int>(log.times.size());
+    return seen;
 }
 
 VstIntPtr CoreReader::dispatch(int32_t opcode, int32_t index, VstIntPtr value, void* ptr)

@@ -59,6 +59,16 @@ public:
     // and whether the core ended it inside the 1024-byte buffer.
     std::string parameterDisplay(int index, bool& terminated);
 
+    // The display updates (audioMasterUpdateDisplay) the core announced while it was resumed and
+    // played silence for a while, blocks paced as a host plays them: their count and the longest
+    // gap between two of them (or from the resume to the first).
+    struct Announcements
+    {
+        int count = 0;
+        double longestGapSeconds = 0.0;
+    };
+    Announcements announcementsWhilePlaying(double seconds, int sampleRate, int blockSize);
+
 private:
     std::string text(int32_t opcode, int32_t index);
     VstIntPtr dispatch(int32_t opcode, int32_t index, VstIntPtr value, void* ptr);

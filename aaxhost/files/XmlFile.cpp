@@ -89,13 +89,19 @@ std::string xmlSafeText(const std::string& text)
     const std::string utf8 = utf8Text(text);
     std::string safe;
     safe.reserve(utf8.size());
-    for (char c : utf8)
+    for (std::size_t i = 0; i < utf8.size(); ++i)
     {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are no XML characters either.
+        const bool nonCharacter = byte == 0xEF && i + 2 < utf8.size() && utf8[i + 1] == '\xBF' &&
+                                  (utf8[i + 2] == '\xBE' || utf8[i + 2] == '\xBF');
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || nonCharacter)
+        {
             safe += "\xEF\xBF\xBD";
+            i += nonCharacter ? 2 : 0;
+        }
         else
-            safe += c;
+            safe += utf8[i];
     }
     return safe;
 }

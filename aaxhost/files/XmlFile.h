@@ -39,7 +39,7 @@ private:
 };
 
 // The text as XML 1.0 may hold it: valid UTF-8 without the control characters XML forbids (even as
-// references), each of those shown as U+FFFD.
+// references) and without U+FFFE and U+FFFF, each of those shown as U+FFFD.
 std::string xmlSafeText(const std::string& text);
 
 } // namespace aaxtool

@@ -22,7 +22,6 @@ namespace
 
 // An automation file is a few KiB; a long, dense one a few MiB.
 constexpr std::uint64_t kMaxAutomationFileBytes = 64 << 20;
-constexpr std::size_t kNearestNames = 3;
 
 std::string quoted(const std::string& text)
 {
@@ -34,23 +33,6 @@ std::string number(double value)
     char text[32];
     std::snprintf(text, sizeof(text), "%.6g", value);
     return text;
-}
-
-// "Depth (1), Rate (0), Shape (2)": the parameters whose name or ID is nearest to `given`.
-std::string nearestNames(const std::vector<ParameterRow>& rows, const std::string& given)
-{
-    const std::string key = bareName(given);
-    std::vector<std::pair<std::size_t, const ParameterRow*>> ranked;
-    for (const auto& row : rows)
-        ranked.emplace_back(
-            std::min(editDistance(key, bareName(row.name)), editDistance(key, bareName(row.id))), &row);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string list;
-    for (std::size_t i = 0; i < ranked.size() && i < kNearestNames; ++i)
-        list += (list.empty() ? "" : ", ") + bareName(ranked[i].second->name, false) + " (" +
-                ranked[i].second->id + ")";
-    return list;
 }
 
 // nlohmann's message without its "[json.exception.parse_error.101] parse error " prefix.

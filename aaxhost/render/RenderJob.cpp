@@ -46,7 +46,7 @@ Layout chooseLayout(const std::string& name, int channels)
     if (name == "stereo")
         return Layout::Stereo;
     if (!name.empty())
-        throw ToolError("unknown layout '" + name + "': use mono, mono-stereo or stereo");
+        throw UsageError("unknown layout '" + name + "': use mono, mono-stereo or stereo");
     if (channels == 1)
         return Layout::MonoStereo;
     if (channels == 2)
@@ -400,11 +400,15 @@ private:
         report.in = seen->inputMeter.levels();
         report.out = seen->outputMeter.levels();
         // The values that reached the core, as the plug-in holds them after the render.
+        const auto rows =
+            settingsOutcome.reached.empty() ? std::vector<ParameterRow>() : readParameters(*effect);
         for (const auto& setting : settingsOutcome.reached)
         {
             double value = 0.0;
             effect->GetParameterNormalizedValue(setting.id.c_str(), &value);
-            report.setValues.push_back({setting.id, value, valueText(*effect, setting.id, value)});
+            const auto& name = rows[static_cast<std::size_t>(setting.index)].name;
+            report.setValues.push_back(
+                {setting.id, bareName(name, false), value, valueText(*effect, setting.id, value)});
         }
         for (const auto& setting : settingsOutcome.missed)
             report.notSet.push_back(setting.id);
@@ -452,25 +456,25 @@ private:
 void checkRenderOptions(const RenderOptions& options)
 {
     if (options.blockSize < 1 || options.blockSize > kMaxBlockSize)
-        throw ToolError("--block must be from 1 to " + std::to_string(kMaxBlockSize) + " samples");
+        throw UsageError("--block must be from 1 to " + std::to_string(kMaxBlockSize) + " samples");
     if (!(options.tempo >= 1.0 && options.tempo <= 999.0))
-        throw ToolError("--tempo must be from 1 to 999 BPM");
+        throw UsageError("--tempo must be from 1 to 999 BPM");
     if (!(options.tail >= 0.0 && options.tail <= kMaxTailSeconds))
-        throw ToolError("--tail must be from 0 to " + std::to_string(static_cast<int>(kMaxTailSeconds)) +
-                        " seconds");
+        throw UsageError("--tail must be from 0 to " + std::to_string(static_cast<int>(kMaxTailSeconds)) +
+                         " seconds");
     if (options.seconds >= 0.0)
     {
         if (options.sampleRate < 8000 || options.sampleRate > 384000)
-            throw ToolError("--sample-rate must be from 8000 to 384000 Hz");
+            throw UsageError("--sample-rate must be from 8000 to 384000 Hz");
         if (options.channels < 1 || options.channels > 2)
-            throw ToolError("--channels must be 1 or 2");
+            throw UsageError("--channels must be 1 or 2");
         // The cap first: a length beyond it is no number of frames to round.
         const double samples = (options.seconds + options.tail) * options.sampleRate * options.channels;
         if (samples > static_cast<double>(kMaxInputSamples))
-            throw ToolError("--seconds and --tail give more than " + std::to_string(kMaxInputSamples) +
-                            " samples");
+            throw UsageError("--seconds and --tail give more than " + std::to_string(kMaxInputSamples) +
+                             " samples");
         if (std::llround(options.seconds * options.sampleRate) < 1)
-            throw ToolError("--seconds must give at least one sample");
+            throw UsageError("--seconds must give at least one sample");
     }
 }
 

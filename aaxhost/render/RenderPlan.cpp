@@ -3,6 +3,7 @@
 #include "aaxhost/base/ToolError.h"
 #include "aaxhost/files/DistinctFiles.h"
 #include "aaxhost/files/OutputFile.h"
+#include "aaxhost/files/OutputFolder.h"
 
 #include <filesystem>
 
@@ -23,11 +24,7 @@ std::vector<RenderJob> jobsOf(const RenderOptions& options)
             throw UsageError("--seconds renders silence into one OUT file; --output-dir takes input files");
         if (files.empty())
             throw UsageError("--output-dir needs one or more input files (render IN... --output-dir DIR)");
-        std::error_code error;
-        if (!fs::is_directory(options.outputDir, error))
-            throw ToolError(
-                "the output folder " + options.outputDir +
-                (fs::exists(options.outputDir, error) ? " is a file, not a folder" : " does not exist"));
+        prepareOutputFolder(options.outputDir);
         for (const auto& input : files)
             jobs.push_back({input, outputPathFor(input, options.outputDir), {}});
         return jobs;

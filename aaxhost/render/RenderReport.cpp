@@ -97,7 +97,8 @@ nlohmann::json reportJson(const RenderReport& report, const RenderOptions& optio
                            {"notSet", report.notSet},
                            {"notSetReason", valueOrNull(!report.notSetReason.empty(), report.notSetReason)}};
     for (const auto& set : report.setValues)
-        summary["set"].push_back({{"id", set.id}, {"value", set.value}, {"text", set.text}});
+        summary["set"].push_back(
+            {{"id", set.id}, {"name", set.name}, {"value", set.value}, {"text", set.text}});
     return summary;
 }
 
@@ -149,8 +150,8 @@ void printReport(const RenderReport& report, const RenderOptions& options)
     std::cout << line;
     for (const auto& set : report.setValues)
     {
-        std::snprintf(line, sizeof(line), "  Set:         %s = %.4f (%s)\n", set.id.c_str(), set.value,
-                      set.text.c_str());
+        std::snprintf(line, sizeof(line), "  Set:         %s (%s) = %.4f (%s)\n", set.name.c_str(),
+                      set.id.c_str(), set.value, set.text.c_str());
         std::cout << line;
     }
     for (const auto& automated : report.automatedLines)

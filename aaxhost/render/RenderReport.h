@@ -16,6 +16,7 @@ namespace aaxtool
 struct SetValue
 {
     std::string id;
+    std::string name; // as the plug-in names it, without its index prefix
     double value;
     std::string text;
 };

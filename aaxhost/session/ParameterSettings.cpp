@@ -33,13 +33,7 @@ bool parseNumber(const std::string& text, double& value)
     return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
-std::string idList(const std::vector<ParameterRow>& rows)
-{
-    std::string list;
-    for (const auto& row : rows)
-        list += (list.empty() ? "" : ", ") + row.id;
-    return list;
-}
+constexpr std::size_t kNearestNames = 3;
 
 bool reachedCore(aaxhost::Instance& instance, const ParameterSetting& setting, double before)
 {
@@ -80,6 +74,22 @@ std::string applyThroughParameterDump(aaxhost::Instance& instance,
 }
 
 } // namespace
+
+std::string nearestNames(const std::vector<ParameterRow>& rows, const std::string& given)
+{
+    const std::string key = bareName(given);
+    std::vector<std::pair<std::size_t, const ParameterRow*>> ranked;
+    for (const auto& row : rows)
+        ranked.emplace_back(
+            std::min(editDistance(key, bareName(row.name)), editDistance(key, bareName(row.id))), &row);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string list;
+    for (std::size_t i = 0; i < ranked.size() && i < kNearestNames; ++i)
+        list += (list.empty() ? "" : ", ") + bareName(ranked[i].second->name, false) + " (" +
+                ranked[i].second->id + ")";
+    return list;
+}
 
 std::string bareName(const std::string& name, bool lowerCase)
 {
@@ -159,8 +169,8 @@ std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& give
         const std::string valueGiven = text.substr(equals + 1);
         const ParameterRow* row = findParameter(rows, id);
         if (row == nullptr)
-            throw ToolError("unknown parameter ID '" + id + "' in --set '" + text + "' (the IDs are " +
-                            idList(rows) + ")");
+            throw ToolError("unknown parameter ID '" + id + "' in --set '" + text + "' (the nearest are " +
+                            nearestNames(rows, id) + ")");
         ParameterSetting setting;
         setting.given = text;
         setting.id = row->id;

@@ -36,6 +36,10 @@ std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& give
 // "3: Stereo phase" -> "stereo phase".
 std::string bareName(const std::string& name, bool lowerCase = true);
 
+// "Depth (1), Rate (0), Shape (2)": the parameters whose name or ID is nearest to `given`, for the
+// message that names none of them.
+std::string nearestNames(const std::vector<ParameterRow>& rows, const std::string& given);
+
 // The row of a parameter ID ("0", "MasterBypassID") or name without its index prefix (case
 // ignored), or null.
 const ParameterRow* findParameter(const std::vector<ParameterRow>& rows, const std::string& id);

@@ -94,8 +94,20 @@ aaxhost::Instance& PluginSession::createInstance(Layout layout, float sampleRate
     platform::takeMessageBoxes();
     StderrCapture capture;
     aaxhost::Status status = pluginHost.createInstance(current, options);
+    ResyncRecognizer* recognizer = nullptr;
+    if (status && current->automation() != nullptr)
+    {
+        auto& slot = resyncs[current];
+        slot = std::make_unique<ResyncRecognizer>();
+        recognizer = slot.get();
+        current->automation()->setRecordLimit(0);
+        current->automation()->setObserver([recognizer](const aaxhost::AutomationCall& call)
+                                           { recognizer->take(call); });
+    }
     if (status)
         status = current->initialize();
+    if (status && recognizer != nullptr)
+        recognizer->setParameterCount(coreParameterCount());
     std::string rest;
     const std::string boxes = messageBoxes(capture.finish(), rest);
     if (!boxes.empty())
@@ -163,6 +175,7 @@ void PluginSession::destroyInstance(aaxhost::Instance& instance)
     if (current == &instance)
         current = nullptr;
     pluginHost.destroyInstance(&instance);
+    resyncs.erase(&instance);
 }
 
 void PluginSession::pump()
@@ -182,17 +195,8 @@ int PluginSession::coreParameterCount()
 
 int PluginSession::resyncsSeen()
 {
-    // A resynchronisation pushes every core value to the host in index order; the request for
-    // the last parameter marks its end.
-    const int count = coreParameterCount();
-    if (count == 0 || instance().automation() == nullptr)
-        return 0;
-    const std::string last = std::to_string(count - 1);
-    int seen = 0;
-    for (const auto& call : instance().automation()->calls())
-        if (call.kind == aaxhost::AutomationCall::Kind::SetValueRequest && call.parameterID == last)
-            ++seen;
-    return seen;
+    const auto found = resyncs.find(&instance());
+    return found == resyncs.end() ? 0 : found->second->resyncs();
 }
 
 bool PluginSession::waitForResync(double seconds)

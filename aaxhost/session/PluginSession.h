@@ -3,9 +3,11 @@
 #pragma once
 
 #include "aaxhost/session/PluginLocation.h"
+#include "aaxhost/session/ResyncRecognizer.h"
 #include "host/Host.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -77,6 +79,9 @@ private:
     void checkCoreRecord();
 
     std::unique_ptr<PluginLocation> where;
+    // Per instance: its host's automation delegate records nothing (a core may report on every
+    // sample), and this sees its requests. Made before the host, so it outlives the instances.
+    std::map<const aaxhost::Instance*, std::unique_ptr<ResyncRecognizer>> resyncs;
     aaxhost::Host pluginHost;
     aaxhost::Instance* current = nullptr;
     bool coreChecked = false;

@@ -39,19 +39,36 @@ fs::path freshFolder(const fs::path& base, const std::string& stem)
     throw ToolError("cannot make a temporary folder in " + base.string());
 }
 
+// A folder's path without a trailing separator: the system's temporary folder ends in one on
+// Windows ("C:\\...\\Temp\\"), the parent of a folder made in it does not.
+fs::path withoutTrailingSeparator(const fs::path& folder)
+{
+    const fs::path normal = folder.lexically_normal();
+    return normal.has_filename() || !normal.has_parent_path() ? normal : normal.parent_path();
+}
+
+bool sameFolder(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    const fs::path first = fs::weakly_canonical(withoutTrailingSeparator(a), error);
+    if (error)
+        return false;
+    const fs::path second = fs::weakly_canonical(withoutTrailingSeparator(b), error);
+    return !error && (first == second || fs::equivalent(first, second, error));
+}
+
 } // namespace
 
 bool isToolTemporaryFolder(const std::string& folder)
 {
     std::error_code error;
-    const fs::path path(folder);
+    const fs::path path = withoutTrailingSeparator(fs::path(folder));
     const fs::path base = fs::temp_directory_path(error);
     if (error || !path.is_absolute())
         return false;
     const std::string name = path.filename().string();
     return name.rfind(kTemporaryFolderPrefix, 0) == 0 && name.size() > sizeof(kTemporaryFolderPrefix) &&
-           fs::is_directory(fs::symlink_status(path, error)) &&
-           fs::equivalent(path.parent_path(), base, error);
+           fs::is_directory(fs::symlink_status(path, error)) && sameFolder(path.parent_path(), base);
 }
 
 TemporaryFolder::TemporaryFolder(const std::string& stem)

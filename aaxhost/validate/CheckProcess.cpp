@@ -164,7 +164,7 @@ CheckOutcome CheckProcess::run(const CheckInfo& info, int repetition, std::size_
 int runCheckHere(const ValidateOptions& options, const CheckContext& context, const std::string& core)
 {
     if (!unknownCheckMessage(options.check).empty())
-        throw ToolError(unknownCheckMessage(options.check));
+        throw UsageError(unknownCheckMessage(options.check));
     const CheckInfo info = checkInfo(options.check);
     const auto started = std::chrono::steady_clock::now();
     const CheckResult result = runCheck(options.check, context);
@@ -187,10 +187,10 @@ int runCheckHere(const ValidateOptions& options, const CheckContext& context, co
     {
         printHeader(std::cout, core, options);
         printRow(std::cout, outcome, 1);
-        printVerdict(std::cout, run);
+        printVerdict(std::cout, run, options);
     }
     writeOutputs(run, options);
-    return result.status == CheckStatus::Fail ? 1 : 0;
+    return runPassed(run, options) ? 0 : 1;
 }
 
 } // namespace aaxtool

@@ -48,6 +48,7 @@ const std::vector<CheckEntry>& checkTable()
         {{"contract-display-update", "Contract: display update after resume", 2, false}, displayUpdateCheck},
         {{"contract-texts", "Contract: display texts follow values", 2, false}, displayTextsCheck},
         {{"contract-processing", "Contract: processes without effOpen", 2, false}, processingCheck},
+        {{"contract-sound", "Contract: instrument sounds, effect acts", 2, false}, soundCheck},
         {{"contract-state", "Contract: state back from a fresh core", 3, false}, stateRoundTripCheck},
         {{"contract-editor-size", "Contract: editor size when flagged", 2, true}, editorSizeCheck},
     };

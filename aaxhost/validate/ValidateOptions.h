@@ -24,6 +24,7 @@ struct ValidateOptions
     std::vector<std::string> only;
     std::vector<std::string> skip;
     bool skipGui = false;
+    bool warningsAsErrors = false; // a WARN fails the run as a FAIL does
     int strictness = 5;
     std::vector<int> sampleRates{44100, 48000, 96000};
     std::vector<int> blockSizes{1, 64, 511, 4096};

@@ -3,7 +3,6 @@
 #include "aaxhost/base/JsonReport.h"
 #include "aaxhost/base/ToolError.h"
 #include "aaxhost/files/OutputSet.h"
-#include "aaxhost/system/FolderAccess.h"
 #include "aaxhost/system/ThisProgram.h"
 #include "aaxhost/validate/JUnitReport.h"
 
@@ -119,15 +118,6 @@ void addOutputFolderFiles(OutputSet& outputs, const RunReport& run, const Valida
 }
 
 } // namespace
-
-void prepareOutputFolder(const std::string& folder)
-{
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder) || !writableFolder(folder))
-        throw ToolError("cannot write into the output folder " + folder +
-                        (error ? ": " + error.message() : ""));
-}
 
 void writeOutputs(const RunReport& run, const ValidateOptions& options)
 {

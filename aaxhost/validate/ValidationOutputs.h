@@ -8,8 +8,6 @@
 namespace aaxtool
 {
 
-// Fails (ToolError) when the folder cannot be made or written into.
-void prepareOutputFolder(const std::string& folder);
 void writeOutputs(const RunReport& run, const ValidateOptions& options);
 
 } // namespace aaxtool

@@ -69,7 +69,7 @@ std::string checkTitle(const CheckOutcome& outcome, int repeat)
 
 void printHeader(std::ostream& out, const std::string& core, const ValidateOptions& options)
 {
-    out << "Validating " << core << "\n" << seedLine(options) << "\n";
+    out << "Validating " << lineText(core) << "\n" << seedLine(options) << "\n";
     char line[160];
     std::snprintf(line, sizeof(line), "  %-44s %-6s %7s  %s\n", "Check", "Result", "Time", "Details");
     out << line << std::flush;
@@ -80,12 +80,24 @@ void printRow(std::ostream& out, const CheckOutcome& outcome, int repeat)
     char line[200];
     std::snprintf(line, sizeof(line), "  %-44s %-6s %6.1fs  ", checkTitle(outcome, repeat).c_str(),
                   checkStatusName(outcome.result.status), outcome.seconds);
-    out << line << outcome.result.detail << "\n" << std::flush;
+    // A core's text in the detail may hold anything: the row stays one line of plain text.
+    out << line << lineText(outcome.result.detail) << "\n" << std::flush;
 }
 
-void printVerdict(std::ostream& out, const RunReport& run)
+bool runPassed(const RunReport& run, const ValidateOptions& options)
 {
-    out << (totalsOf(run.outcomes).failed > 0 ? "Validation failed." : "Validation passed.") << "\n";
+    const Totals totals = totalsOf(run.outcomes);
+    return totals.failed == 0 && !(options.warningsAsErrors && totals.warned > 0);
+}
+
+void printVerdict(std::ostream& out, const RunReport& run, const ValidateOptions& options)
+{
+    const Totals totals = totalsOf(run.outcomes);
+    const bool passed = runPassed(run, options);
+    out << (passed ? "Validation passed" : "Validation failed")
+        << (!passed && totals.failed == 0 ? " (warnings as errors)" : "") << ": " << totals.passed
+        << " PASS, " << totals.warned << " WARN, " << totals.failed << " FAIL, " << totals.skipped
+        << " SKIP.\n";
 }
 
 void printJson(const RunReport& run, const ValidateOptions& options)
@@ -99,7 +111,8 @@ void printJson(const RunReport& run, const ValidateOptions& options)
                    {"repeat", options.repeat},
                    {"sampleRates", options.sampleRates},
                    {"blockSizes", options.blockSizes},
-                   {"passed", totals.failed == 0},
+                   {"passed", runPassed(run, options)},
+                   {"warningsAsErrors", options.warningsAsErrors},
                    {"totals",
                     {{"checks", run.outcomes.size()},
                      {"passed", totals.passed},

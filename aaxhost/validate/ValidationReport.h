@@ -43,8 +43,10 @@ nlohmann::json coreIdentityOf(const CheckResult& result);
 
 void printHeader(std::ostream& out, const std::string& core, const ValidateOptions& options);
 void printRow(std::ostream& out, const CheckOutcome& outcome, int repeat);
-// "Validation passed." or "Validation failed.".
-void printVerdict(std::ostream& out, const RunReport& run);
+// Whether the run passed: no check failed, and none warned under --warnings-as-errors.
+bool runPassed(const RunReport& run, const ValidateOptions& options);
+// "Validation passed: 12 PASS, 2 WARN, 0 FAIL, 1 SKIP." or "Validation failed: …".
+void printVerdict(std::ostream& out, const RunReport& run, const ValidateOptions& options);
 void printJson(const RunReport& run, const ValidateOptions& options);
 
 // A check's title, numbered when the checks run more than once.

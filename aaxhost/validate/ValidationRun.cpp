@@ -3,6 +3,7 @@
 #include "aaxhost/base/ToolError.h"
 #include "aaxhost/files/DistinctFiles.h"
 #include "aaxhost/files/OutputFile.h"
+#include "aaxhost/files/OutputFolder.h"
 #include "aaxhost/system/Progress.h"
 #include "aaxhost/system/TemporaryFolder.h"
 #include "aaxhost/system/ThisProgram.h"
@@ -28,9 +29,9 @@ ValidateOptions settled(const ValidateOptions& given)
 {
     ValidateOptions options = given;
     if (!(options.timeout > 0.0))
-        throw ToolError("--timeout must be a positive number of seconds");
+        throw UsageError("--timeout must be a positive number of seconds");
     if (options.sampleRates.empty() || options.blockSizes.empty())
-        throw ToolError("--sample-rates and --block-sizes need at least one value each");
+        throw UsageError("--sample-rates and --block-sizes need at least one value each");
     if (options.randomise)
         options.seed = std::random_device{}();
     requireDistinctFiles({{"--core", options.plugin.core}}, {{"--junit", options.junit}});
@@ -97,9 +98,9 @@ public:
         if (options.json)
             printJson(run, options);
         else
-            printVerdict(std::cout, run);
+            printVerdict(std::cout, run, options);
         writeOutputs(run, options);
-        return totalsOf(run.outcomes).failed > 0 ? 1 : 0;
+        return runPassed(run, options) ? 0 : 1;
     }
 
 private:

@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"params"}, std::vector<std::string>{"render"},
                     std::vector<std::string>{"state"}, std::vector<std::string>{"state", "show"},
                     std::vector<std::string>{"editor"}, std::vector<std::string>{"generate"},
-                    std::vector<std::string>{"validate"}, std::vector<std::string>{"diff"}));
+                    std::vector<std::string>{"page-table"}, std::vector<std::string>{"validate"},
+                    std::vector<std::string>{"diff"}));
 
 TEST(Describe, PrintsTheEffectDescription)
 {
@@ -142,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "no value of Shape shows \"Wobble\"; nearest: "},
         ErrorCase{
             "UnknownID", {"render", "in.wav", "out.wav", "--set", "42=0.5"}, "unknown parameter ID '42'"},
+        ErrorCase{"MisspeltName",
+                  {"render", "in.wav", "out.wav", "--set", "Deph=0.5"},
+                  "unknown parameter ID 'Deph' in --set 'Deph=0.5' (the nearest are Depth (1), "},
         ErrorCase{"ProgramOutOfRange",
                   {"render", "in.wav", "out.wav", "--program", "8"},
                   "the core has 8 programs"},
@@ -167,3 +171,97 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownSubcommand", {"frobnicate"}, "unknown subcommand 'frobnicate'"},
         ErrorCase{"MissingArgument", {"render", "in.wav"}, "OUT is required"},
         ErrorCase{"UnknownOption", {"params", "--frob"}, "--frob"}));
+
+// A value the command line cannot accept is a command-line error wherever it is found: exit code 2,
+// one line saying what is wrong with it.
+struct RefusedValue
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+void PrintTo(const RefusedValue& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RefusedValues : public testing::TestWithParam<RefusedValue>
+{
+};
+
+TEST_P(RefusedValues, ExitWithTwoAndSayWhy)
+{
+    ToolFolder folder;
+    TestAudio input;
+    input.channels.assign(2, std::vector<float>(4800, 0.25f));
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), input));
+    const auto result = folder.run(GetParam().arguments);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    ASSERT_EQ(lines(result.err).size(), 1u) << result.err;
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedValues,
+    testing::Values(
+        RefusedValue{"Layout", {"render", "in.wav", "out.wav", "--layout", "quad"}, "unknown layout 'quad'"},
+        RefusedValue{
+            "BitDepth", {"render", "in.wav", "out.wav", "--bit-depth", "8"}, "unknown bit depth '8'"},
+        RefusedValue{"Block", {"render", "in.wav", "out.wav", "--block", "0"}, "--block must be from 1"},
+        RefusedValue{
+            "Tail", {"render", "in.wav", "out.wav", "--tail", "4000"}, "--tail must be from 0 to 3600"},
+        RefusedValue{"NothingToGenerate", {"generate"}, "nothing to generate"},
+        RefusedValue{
+            "TempoNotANumber", {"render", "in.wav", "out.wav", "--tempo", "abc"}, "is not a number (abc)"},
+        RefusedValue{"RateNotANumber",
+                     {"validate", "--sample-rates", "44100,abc"},
+                     "--sample-rates: is not a whole number (abc)"},
+        RefusedValue{
+            "RateOutOfRange", {"validate", "--sample-rates", "44100,50"}, "must be from 1000 to 768000 (50)"},
+        RefusedValue{"PositiveTolerance",
+                     {"diff", "in.wav", "in.wav", "--tolerance", "30"},
+                     "--tolerance 30 would pass every pair of files"},
+        RefusedValue{"UnknownCheckInAList", {"validate", "--only", "entry,frob"}, "unknown check 'frob'"}),
+    [](const testing::TestParamInfo<RefusedValue>& info) { return std::string(info.param.name); });
+
+// Options stand anywhere: a repeatable option takes one value per occurrence, and a list option
+// takes its values comma-separated or repeated.
+TEST(CommandLine, OptionsStandAnywhereAndListsAreWrittenOneWay)
+{
+    ToolFolder folder;
+    TestAudio input;
+    input.channels.assign(2, std::vector<float>(4800, 0.25f));
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), input));
+    const auto set =
+        folder.run({"render", "--set", "Depth=1", folder.path("in.wav"), folder.path("out.wav")});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_NE(set.out.find("(100%)"), std::string::npos) << set.out;
+
+    for (const auto& only : {std::vector<std::string>{"--only", "counts,entry"},
+                             std::vector<std::string>{"--only", "counts", "--only", "entry"}})
+    {
+        std::vector<std::string> arguments{"validate", "--json"};
+        arguments.insert(arguments.end(), only.begin(), only.end());
+        const auto result = folder.run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const auto report = nlohmann::json::parse(result.out, nullptr, false);
+        ASSERT_FALSE(report.is_discarded()) << result.out;
+        ASSERT_EQ(report["checks"].size(), 2u) << result.out;
+        EXPECT_EQ(report["checks"][0]["name"], "entry");
+        EXPECT_EQ(report["checks"][1]["name"], "counts");
+    }
+
+    // The output folder is made as validate's is.
+    const auto batch =
+        folder.run({"render", folder.path("in.wav"), "--output-dir", folder.path("renders/today")});
+    EXPECT_EQ(batch.exitCode, 0) << batch.err;
+    EXPECT_FALSE(fileBytes(folder.path("renders/today/in.wav")).empty());
+
+    // generate names the rate as render does.
+    const auto tone = folder.run(
+        {"generate", "--audio", folder.path("tone.wav"), "--sample-rate", "44100", "--seconds", "0.1"});
+    EXPECT_EQ(tone.exitCode, 0) << tone.err;
+    EXPECT_EQ(readTestAudio(folder.path("tone.wav")).sampleRate, 44100);
+}

@@ -111,13 +111,22 @@ TEST_P(ContractRule, IsReportedWithTheSectionItBreaks)
 INSTANTIATE_TEST_SUITE_P(
     Checks, ContractRule,
     testing::Values(
-        RuleCase{"NoDisplayUpdate", heldBackCore, "", "contract-display-update", "WARN",
+        RuleCase{"NoDisplayUpdate", heldBackCore, "", "contract-display-update", "FAIL",
                  "host-values-held-back", false},
-        RuleCase{"AudioPassedThrough", hostileCore, "", "contract-processing", "WARN", "no-effopen", false},
+        RuleCase{"AudioPassedThrough", hostileCore, "", "contract-processing", "FAIL", "no-effopen", false},
         RuleCase{"AudioProcessed", hostileCore, "gain=0.5", "contract-processing", "PASS", "", false},
-        RuleCase{"OneTextAtEveryValue", hostileCore, "fixed-texts", "contract-texts", "WARN", "display-texts",
+        RuleCase{"OneTextAtEveryValue", hostileCore, "fixed-texts", "contract-texts", "FAIL", "display-texts",
                  false},
         RuleCase{"TextsFollowValues", hostileCore, "", "contract-texts", "PASS", "", false},
+        RuleCase{"EffectActingAtItsDefaults", hostileCore, "gain=0.5", "contract-sound", "PASS", "", false},
+        RuleCase{"EffectActingAtSomeValue", hostileCore, "announce,gain-from-turn", "contract-sound", "PASS",
+                 "", false},
+        RuleCase{"EffectActingOnNothing", hostileCore, "announce", "contract-sound", "FAIL", "making-sound",
+                 false},
+        RuleCase{"EffectWithoutHostValues", hostileCore, "", "contract-sound", "FAIL", "making-sound", false},
+        RuleCase{"InstrumentSounding", hostileCore, "instrument,drone", "contract-sound", "PASS", "", false},
+        RuleCase{"InstrumentSilent", hostileCore, "instrument", "contract-sound", "FAIL", "making-sound",
+                 false},
         RuleCase{"ChunkIgnored", hostileCore, "forgetful-chunk", "contract-state", "WARN",
                  "saving-and-restoring-state", false},
         RuleCase{"DumpOnItsSecondProgram", hostileCore, "", "contract-state", "PASS", "", false},
@@ -148,6 +157,7 @@ TEST(ContractOfRealCores, EachRuleBrokenIsNamed)
          {{"contract-display-update", "host-values-held-back"},
           {"contract-texts", "display-texts"},
           {"contract-processing", "no-effopen"},
+          {"contract-sound", "making-sound"},
           {"contract-editor-size", "editor"}}},
     };
     bool display = false;

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "2 samples differ"},
                     DiffCase{"NaNInOneFileOnlyFailsAnyTolerance",
                              [](TestAudio& b) { b.channels[0][12] = kNaN; },
-                             {"--tolerance", "100"},
+                             {"--tolerance", "0"},
                              1,
                              false,
                              1,

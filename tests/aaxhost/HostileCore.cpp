@@ -28,10 +28,24 @@
 //                        chunk it is given
 //   fixed-texts          one display text at every value, as a core answers whose processing was
 //                        never set up
+//   meter=MS             while resumed, a thread of its own reports parameter 0's value
+//                        (audioMasterAutomate) every MS milliseconds, as a core's meter might;
+//                        it never announces a display update
+//   announce-every=MS    while resumed, a thread of its own announces a display update every MS
+//                        milliseconds
+//   report-every-sample  reports parameter 0's value from processReplacing once per sample
+//   chunk-bytes=N        keeps its state in a bank chunk of N bytes (its program and values first),
+//                        as a sampler holding its samples does
+//   odd-texts            display texts holding U+FFFF, an escape sequence, CR and LF: valid UTF-8
+//                        that neither XML nor a terminal line may carry as it is
+//   gain-from-turn       the output is the input times 4 x Turn: untouched at Turn's first value
+//   instrument           no inputs: the output is silence, whatever MIDI comes
+//   drone                0.1 is added to every output sample
 #include "core_host/VstOpcodes.h"
 #include "platform/Export.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +93,14 @@ struct Hostility
     bool forgetfulChunk = false;
     bool fixedTexts = false;
     bool noRect = false;
+    int meterMilliseconds = 0;   // 0: no meter thread
+    bool meterAnnounces = false; // the thread announces display updates instead of reporting
+    bool reportEverySample = false;
+    std::size_t chunkBytes = 0; // 0: no bank chunk of this size
+    bool oddTexts = false;
+    bool gainFromTurn = false;
+    bool instrument = false;
+    bool drone = false;
 };
 
 // Tells the waiting test which process hangs, then never returns.
@@ -175,6 +197,20 @@ const Behaviour kBehaviours[] = {
     {"latency", [](Hostility& h, const std::string& samples) { h.latency = std::atoi(samples.c_str()); }},
     {"forgetful-chunk", [](Hostility& h, const std::string&) { h.forgetfulChunk = true; }},
     {"fixed-texts", [](Hostility& h, const std::string&) { h.fixedTexts = true; }},
+    {"meter", [](Hostility& h, const std::string& ms) { h.meterMilliseconds = std::atoi(ms.c_str()); }},
+    {"report-every-sample", [](Hostility& h, const std::string&) { h.reportEverySample = true; }},
+    {"announce-every",
+     [](Hostility& h, const std::string& ms)
+     {
+         h.meterMilliseconds = std::atoi(ms.c_str());
+         h.meterAnnounces = true;
+     }},
+    {"odd-texts", [](Hostility& h, const std::string&) { h.oddTexts = true; }},
+    {"gain-from-turn", [](Hostility& h, const std::string&) { h.gainFromTurn = true; }},
+    {"instrument", [](Hostility& h, const std::string&) { h.instrument = true; }},
+    {"drone", [](Hostility& h, const std::string&) { h.drone = true; }},
+    {"chunk-bytes", [](Hostility& h, const std::string& bytes)
+     { h.chunkBytes = std::strtoull(bytes.c_str(), nullptr, 10); }},
 };
 
 Hostility hostilityFromEnvironment()
@@ -222,7 +258,36 @@ struct HostileCore
     int program = 0;
     std::vector<float> delayLines[2]; // for latency: the last N input samples of each channel
     std::size_t delayAt = 0;
-    float chunk[1 + kPrograms] = {}; // forgetful-chunk: the program, then each program's value
+    float chunk[1 + kPrograms] = {};     // forgetful-chunk: the program, then each program's value
+    std::vector<unsigned char> bigChunk; // chunk-bytes
+    std::atomic<bool> metering{false};
+    std::thread meter; // meter=MS
+
+    void stopMeter()
+    {
+        metering = false;
+        if (meter.joinable())
+            meter.join();
+    }
+    void startMeter()
+    {
+        if (hostility.meterMilliseconds <= 0 || meter.joinable() || host == nullptr)
+            return;
+        metering = true;
+        meter = std::thread(
+            [this]
+            {
+                while (metering)
+                {
+                    if (hostility.meterAnnounces)
+                        host(&effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
+                    else
+                        host(&effect, audioMasterAutomate, 0, 0, nullptr, turn[program]);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(hostility.meterMilliseconds));
+                }
+            });
+    }
+    ~HostileCore() { stopMeter(); }
 };
 
 void copyText(void* ptr, const char* text)
@@ -239,6 +304,7 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
     case effClose:
     {
         hangIf(core->hostility, "close");
+        core->stopMeter();
         std::unique_ptr<HostileCore> closing(core); // the host's last call
         return 1;
     }
@@ -248,10 +314,20 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
             hangIf(core->hostility, "resume");
             if (core->hostility.announce && core->host != nullptr)
                 core->host(effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
+            core->startMeter();
         }
+        else
+            core->stopMeter();
         return 0;
     case effGetChunk:
         hangIf(core->hostility, "get-chunk");
+        if (core->hostility.chunkBytes > 0 && ptr != nullptr)
+        {
+            core->bigChunk.assign(core->hostility.chunkBytes, 0x5A);
+            std::memcpy(core->bigChunk.data(), &core->program, std::min(sizeof(int), core->bigChunk.size()));
+            *static_cast<void**>(ptr) = core->bigChunk.data();
+            return static_cast<VstIntPtr>(core->bigChunk.size());
+        }
         if (!core->hostility.forgetfulChunk || ptr == nullptr)
             return 0;
         core->chunk[0] = static_cast<float>(core->program);
@@ -282,6 +358,9 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
     case effGetParamDisplay:
         if (index == 0 && core->hostility.fixedTexts)
             copyText(ptr, "0");
+        else if (index == 0 && core->hostility.oddTexts)
+            std::snprintf(static_cast<char*>(ptr), 24, "%.0f\xEF\xBF\xBF\x1B[31m\r\n",
+                          static_cast<double>(core->turn[core->program]) * 360.0);
         else if (index == 0)
             std::snprintf(static_cast<char*>(ptr), 24, latin1 ? "%.0f\xB0" : "%.0f",
                           static_cast<double>(core->turn[core->program]) * 360.0);
@@ -344,6 +423,10 @@ void applyOutputFaults(HostileCore& core, float** outputs, VstInt32 frames)
         {
             float& sample = outputs[channel][i];
             sample *= faults.gain;
+            if (core.hostility.gainFromTurn)
+                sample *= 4.0f * core.turn[core.program];
+            if (core.hostility.drone)
+                sample += 0.1f;
             if (faults.badFrom >= 0 && core.processedFrames + i >= faults.badFrom)
                 sample = faults.badValue;
         }
@@ -354,6 +437,9 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
 {
     auto* core = static_cast<HostileCore*>(effect->object);
     hangIf(core->hostility, "process");
+    if (core->hostility.reportEverySample && core->host != nullptr)
+        for (VstInt32 i = 0; i < frames; ++i)
+            core->host(effect, audioMasterAutomate, 0, 0, nullptr, core->turn[core->program]);
     if (core->report)
     {
         const auto* time =
@@ -363,7 +449,10 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
                          time->tempo, time->ppqPos, time->timeSigNumerator, time->timeSigDenominator,
                          time->flags);
     }
-    if (core->hostility.latency > 0)
+    if (core->hostility.instrument)
+        for (int channel = 0; channel < 2; ++channel)
+            std::fill(outputs[channel], outputs[channel] + frames, 0.0f);
+    else if (core->hostility.latency > 0)
     {
         // In place: each input sample is read before the delayed one takes its place.
         const std::size_t at = core->delayAt;
@@ -412,10 +501,12 @@ AEffect* hostileCoreMain(audioMasterCallback host)
     for (auto& line : core->delayLines)
         line.assign(static_cast<std::size_t>(std::max(hostility.latency, 1)), 0.0f);
     effect.numParams = 1;
-    effect.numInputs = 2;
+    effect.numInputs = hostility.instrument ? 0 : 2;
     effect.numOutputs = 2;
     effect.flags = effFlagsCanReplacing | (hostility.hasEditor ? effFlagsHasEditor : 0) |
-                   (hostility.hang == "get-chunk" || hostility.forgetfulChunk ? effFlagsProgramChunks : 0);
+                   (hostility.hang == "get-chunk" || hostility.forgetfulChunk || hostility.chunkBytes > 0
+                        ? effFlagsProgramChunks
+                        : 0);
     if (hostility.nullDispatcher)
     {
         // No one can close a record without a dispatcher: the core keeps it until it is unloaded.

@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace
@@ -72,7 +73,7 @@ TEST_P(HostileCore, EveryCheckEndsWithAResultAndAReason)
     ASSERT_FALSE(killed(validation)) << "killed by a signal: " << validation.err;
     const auto report = nlohmann::json::parse(validation.out, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << validation.out << validation.err;
-    ASSERT_EQ(report["checks"].size(), c.checks.empty() ? 15u : c.checks.size()) << validation.out;
+    ASSERT_EQ(report["checks"].size(), c.checks.empty() ? 16u : c.checks.size()) << validation.out;
     bool failed = false;
     for (const auto& check : report["checks"])
     {
@@ -297,5 +298,104 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HostileEditorSize,
                                          EditorSizeCase{"Huge", "65535x65535", true}),
                          [](const testing::TestParamInfo<EditorSizeCase>& info)
                          { return std::string(info.param.name); });
+
+// Each check's result and detail by name, from validate's JSON report.
+std::map<std::string, std::pair<std::string, std::string>> checksOf(const ToolResult& result)
+{
+    std::map<std::string, std::pair<std::string, std::string>> checks;
+    const auto report = nlohmann::json::parse(result.out, nullptr, false);
+    if (report.is_object())
+        for (const auto& check : report["checks"])
+            checks[check["name"]] = {check["result"], check["detail"]};
+    return checks;
+}
+
+// A core whose meter thread reports a value every 10 ms has not announced a display update: the
+// plug-in's resynchronisation is every core value pushed on the host's main thread, in order.
+TEST(HostileCoreTool, AMeterThreadReportingIsNoDisplayUpdate)
+{
+    ToolFolder folder;
+    const auto result =
+        folder.run({"validate", "--core", hostileCore(), "--only", "contract-display-update,state", "--json"},
+                   hostileEnvironment("meter=10"));
+    const auto checks = checksOf(result);
+    ASSERT_EQ(checks.size(), 2u) << result.out << result.err;
+    EXPECT_EQ(checks.at("contract-display-update").first, "FAIL")
+        << checks.at("contract-display-update").second;
+    EXPECT_NE(checks.at("state").second.find("no value could be changed through the host"), std::string::npos)
+        << checks.at("state").second;
+}
+
+// A sampler's bank: 80 MiB in one chunk, which the plug-in hands out and takes back.
+TEST(HostileCoreTool, ABankOfEightyMebibytesIsSavedAndRestored)
+{
+    ToolFolder folder;
+    const std::string environment = hostileEnvironment("chunk-bytes=83886080");
+    const auto saved = folder.run({"render", "--core", hostileCore(), "--seconds", "0.1",
+                                   folder.path("out.wav"), "--save-state", folder.path("bank.aaxstate")},
+                                  environment);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_GT(fileBytes(folder.path("bank.aaxstate")).size(), std::size_t{80} << 20);
+    const auto restored = folder.run({"render", "--core", hostileCore(), "--seconds", "0.1",
+                                      folder.path("again.wav"), "--load-state", folder.path("bank.aaxstate")},
+                                     environment);
+    EXPECT_EQ(restored.exitCode, 0) << restored.err;
+    const auto params = folder.run({"params", "--core", hostileCore()}, environment);
+    EXPECT_EQ(params.exitCode, 0) << params.err;
+}
+
+// Display texts holding U+FFFF, an escape sequence, CR and LF: the table's row stays one line of
+// plain text, and the JUnit report stays well-formed XML.
+TEST(HostileCoreTool, TextsNeitherXmlNorATerminalCarryAreShownAsReplacements)
+{
+    ToolFolder folder;
+    const auto result = folder.run(
+        {"validate", "--core", hostileCore(), "--only", "texts", "--junit", folder.path("report.xml")},
+        hostileEnvironment("odd-texts"));
+    EXPECT_EQ(lines(result.out).size(), 5u) << result.out;
+    EXPECT_EQ(result.out.find('\x1B'), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\xEF\xBF\xBD"), std::string::npos) << result.out;
+    const std::string junit = fileContents(folder.path("report.xml"));
+    EXPECT_EQ(junit.find("\xEF\xBF\xBF"), std::string::npos) << "U+FFFF is no XML character";
+    EXPECT_NE(junit.find("</testsuites>"), std::string::npos) << junit;
+}
+
+// A core whose entry gives no record: entry fails with the reason, and every other check is a SKIP
+// for the plug-in's one refusal, whether it reads the core itself or through the plug-in.
+TEST(HostileCoreTool, ACoreWithoutARecordSkipsEveryCheckButEntryForOneReason)
+{
+    ToolFolder folder;
+    const auto result = folder.run(
+        {"validate", "--core", testFile(AAXHOST_NULL_RECORD_CORE), "--strictness-level", "3", "--json"},
+        "env -u DISPLAY");
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const auto checks = checksOf(result);
+    ASSERT_FALSE(checks.empty()) << result.out;
+    EXPECT_EQ(checks.at("entry").first, "FAIL");
+    std::set<std::string> reasons;
+    for (const auto& [name, check] : checks)
+        if (name != "entry" && name != "page-table")
+        {
+            EXPECT_EQ(check.first, "SKIP") << name << ": " << check.second;
+            reasons.insert(check.second);
+        }
+    EXPECT_EQ(reasons.size(), 1u) << "one shared reason";
+}
+
+// A core announcing a display update every 50 ms postpones the plug-in's read-back for good: the
+// check says so, in place of "never announced".
+TEST(HostileCoreTool, AnnouncementsTooCloseTogetherAreNamed)
+{
+    ToolFolder folder;
+    const auto result =
+        folder.run({"validate", "--core", hostileCore(), "--check", "contract-display-update", "--json"},
+                   hostileEnvironment("announce-every=50"));
+    const auto checks = checksOf(result);
+    ASSERT_EQ(checks.count("contract-display-update"), 1u) << result.out << result.err;
+    const auto& [verdict, detail] = checks.at("contract-display-update");
+    EXPECT_EQ(verdict, "FAIL") << detail;
+    EXPECT_NE(detail.find("only 300 ms after the last announcement"), std::string::npos) << detail;
+}
 
 } // namespace

@@ -278,7 +278,7 @@ TEST(BitDepth, ADepthTheFormatCannotHoldIsRefusedBeforeAnythingRuns)
                                                  {"out.wav", "20", "unknown bit depth '20'"}})
     {
         const auto result = folder.run({"render", "in.wav", output, "--bit-depth", depth});
-        EXPECT_EQ(result.exitCode, 1) << output << " " << depth;
+        EXPECT_EQ(result.exitCode, 2) << output << " " << depth; // a command-line value
         EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
         EXPECT_EQ(folder.files(), (std::vector<std::string>{"in.wav"}));
     }

@@ -163,7 +163,7 @@ TEST(OtherCore, TestCoreRunsInATemporaryBundleThatIsRemovedAfterwards)
                                       "--set", "0=0.25", "--set", "Param 3=0.75", "--save-state", "t.state"});
     ASSERT_EQ(rendered.exitCode, 0) << rendered.err;
     EXPECT_EQ(rendered.err, "");
-    EXPECT_NE(rendered.out.find("0 = 0.2500"), std::string::npos) << rendered.out;
+    EXPECT_NE(rendered.out.find("(0) = 0.2500"), std::string::npos) << rendered.out;
 
     const auto shown = folder.run({"state", "show", "t.state", "--core", testCore(), "--json"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
@@ -189,4 +189,25 @@ TEST(OtherCore, ValuesTheCoreHoldsBackAreNamedInAWarning)
     EXPECT_EQ(readTestAudio(folder.path("out.wav")).channels, input.channels)
         << "the core kept its gain of 1";
     EXPECT_TRUE(folder.leftovers().empty());
+}
+
+// A state saved over another core (a bank chunk core) shown without --core: the core here is not
+// the one that wrote the bank chunk, so none of its program names stand for the file's.
+TEST(OtherCore, AStateSavedOverAnotherCoreIsNotReadWithTheBundlesCore)
+{
+    ToolFolder folder;
+    const auto saved = folder.run({"render", "--core", quietChunkCore(), "--seconds", "0.1",
+                                   folder.path("out.wav"), "--save-state", folder.path("bank.state")});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const auto shown = folder.run({"state", "show", folder.path("bank.state")});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    const auto text = lines(shown.out);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text[0].find("its bank chunk is not read with that core"), std::string::npos) << text[0];
+    EXPECT_EQ(shown.out.find("Read by the core"), std::string::npos) << shown.out;
+
+    // With the core that saved it, its programs are read.
+    const auto own = folder.run({"state", "show", folder.path("bank.state"), "--core", quietChunkCore()});
+    EXPECT_EQ(own.exitCode, 0) << own.err;
+    EXPECT_NE(own.out.find("Read by the core"), std::string::npos) << own.out;
 }

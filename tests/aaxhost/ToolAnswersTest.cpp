@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace
 {
@@ -162,7 +164,7 @@ TEST(ValidateCheck, OneCheckHasTheWholeReportsShapeAndExitCode)
 
     const auto table = folder.run({"validate", "--core", folder.path("empty.so"), "--check", "entry"});
     EXPECT_EQ(table.exitCode, 1);
-    EXPECT_EQ(lines(table.out).back(), "Validation failed.") << table.out;
+    EXPECT_EQ(lines(table.out).back(), "Validation failed: 0 PASS, 0 WARN, 1 FAIL, 0 SKIP.") << table.out;
 }
 
 // An editor that is not there, or that gives no size, has nothing to take a picture of.
@@ -350,12 +352,29 @@ TEST(JsonOutput, EveryOutputNamesTheToolAndKeepsEveryKeyInEveryCase)
     EXPECT_EQ(full["program"], 2);
     ASSERT_EQ(full["set"].size(), 1u) << full;
     EXPECT_EQ(full["set"][0]["id"], "1");
+    EXPECT_EQ(full["set"][0]["name"], "Depth");
     EXPECT_NEAR(full["set"][0]["value"].get<double>(), 0.25, 1e-6);
     EXPECT_TRUE(full["notSetReason"].is_null());
 }
 
 // The Windows tool's folder guardian is the tool run again with a hidden argument that anyone can
 // type: it removes only a folder the tool could have made, never one it is merely named.
+// The guardian of the folder a render stages its bundle in removes it when the tool is gone however
+// it went: here a core that crashes the tool in processReplacing.
+TEST(FolderGuardian, RemovesTheStagedBundleOfARenderACoreCrashed)
+{
+    ToolFolder folder;
+    const auto result =
+        folder.run({"render", "--core", faultyCore(), "--seconds", "0.1", folder.path("out.wav")});
+    EXPECT_NE(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.exitCode, 1) << "the core crashed the tool: " << result.err;
+    // The guardian notices the tool's end at once and removes the folder within a moment.
+    for (int wait = 0; wait < 200 && !folder.leftovers().empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(folder.leftovers().empty()) << folder.leftovers().front();
+    EXPECT_FALSE(std::filesystem::exists(folder.path("out.wav")));
+}
+
 TEST(FolderGuardian, RemovesNoFolderTheToolDidNotMake)
 {
     if (!windowsTool())
@@ -371,4 +390,45 @@ TEST(FolderGuardian, RemovesNoFolderTheToolDidNotMake)
         EXPECT_EQ(result.exitCode, 2) << name;
         EXPECT_TRUE(std::filesystem::exists(target + "/file.txt")) << name;
     }
+}
+
+// Paths given relative to the folder the tool runs in name the same files in every command and
+// every check, also after the plug-in has set where its own libraries are looked for.
+TEST(RelativePaths, NameTheSameFilesInEveryCommandAndCheck)
+{
+    ToolFolder folder;
+    const std::filesystem::path built = std::filesystem::path(toolProgram()).parent_path().parent_path() /
+                                        "Plug-Ins" / "LKH Ombrette.aaxplugin";
+    std::filesystem::create_directories(folder.path("Plug-Ins"));
+    std::filesystem::copy(built, folder.path("Plug-Ins/LKH Ombrette.aaxplugin"),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(folder.path("cores"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(built))
+        if (entry.path().filename() == "LKH Ombrette.dll")
+            std::filesystem::copy_file(entry.path(), folder.path("cores/demo.dll"));
+    const std::string bundle = "Plug-Ins/LKH Ombrette.aaxplugin";
+    const std::string core = "cores/demo.dll";
+
+    const auto validated = folder.run({"validate", "--core", core, "--strictness-level", "3",
+                                       "--skip-gui-tests", "--skip", "page-table", "--json"});
+    EXPECT_EQ(validated.exitCode, 0) << validated.out << validated.err;
+    const auto report = nlohmann::json::parse(validated.out, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << validated.out;
+    for (const auto& check : report["checks"])
+        EXPECT_EQ(check["result"], "PASS") << check["name"] << ": " << check["detail"];
+
+    const auto ofBundle = folder.run({"validate", "--bundle", bundle, "--only", "page-table,scan", "--json"});
+    EXPECT_EQ(ofBundle.exitCode, 0) << ofBundle.out << ofBundle.err;
+
+    for (const auto& arguments : {std::vector<std::string>{"describe", "--bundle", bundle},
+                                  std::vector<std::string>{"params", "--core", core},
+                                  std::vector<std::string>{"render", "--seconds", "0.1", "out.wav", "--core",
+                                                           core, "--save-state", "out.state"},
+                                  std::vector<std::string>{"state", "show", "out.state", "--core", core},
+                                  std::vector<std::string>{"page-table", "table.xml", "--bundle", bundle}})
+    {
+        const auto result = folder.run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << arguments[0] << ": " << result.err;
+    }
+    EXPECT_TRUE(folder.leftovers().empty());
 }

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"LevelTwoWithoutGuiAndRender",
                    {"--strictness-level", "2", "--skip-gui-tests", "--skip", "render"},
                    {"entry", "counts", "page-table", "bypass", "contract-display-update", "contract-texts",
-                    "contract-processing"}},
+                    "contract-processing", "contract-sound"}},
         ChoiceCase{"OnlyInTableOrder", {"--only", "bypass", "--only", "counts"}, {"counts", "bypass"}},
         ChoiceCase{"OnlyAboveTheLevel", {"--strictness-level", "1", "--only", "instances"}, {"instances"}}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
@@ -233,7 +233,7 @@ TEST_P(ValidateLoad, ACoreHangingInItsEntryCostsOneTimeLimit)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValidateLoad,
-    testing::Values(HangCase{"TheWholeBattery", {}, 15},
+    testing::Values(HangCase{"TheWholeBattery", {}, 16},
                     HangCase{"EntryNotChosen", {"--only", "render", "--only", "state"}, 3},
                     HangCase{"Repeated", {"--only", "counts", "--repeat", "3"}, 4}),
     [](const testing::TestParamInfo<HangCase>& info) { return std::string(info.param.name); });
@@ -277,7 +277,7 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
     const auto report = reportOf(result);
     ASSERT_TRUE(report.is_object()) << result.out;
     EXPECT_EQ(report["totals"],
-              nlohmann::json({{"checks", 15}, {"passed", 6}, {"warned", 1}, {"failed", 5}, {"skipped", 3}}));
+              nlohmann::json({{"checks", 16}, {"passed", 6}, {"warned", 0}, {"failed", 7}, {"skipped", 3}}));
     std::map<std::string, std::string> results;
     for (const auto& check : report["checks"])
         results[check["name"].get<std::string>()] = check["result"].get<std::string>();
@@ -294,9 +294,10 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
         {"lifecycle", "FAIL"},
         {"editor", "SKIP"},
         // It never announces a display update, crashes in processReplacing and hangs in effSetChunk.
-        {"contract-display-update", "WARN"},
+        {"contract-display-update", "FAIL"},
         {"contract-texts", "PASS"},
         {"contract-processing", "FAIL"},
+        {"contract-sound", "FAIL"},
         {"contract-state", "FAIL"},
         {"contract-editor-size", "SKIP"},
     };
@@ -316,13 +317,13 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
               "aaxhost validate " + folder.path(windowsTool() ? fileName : "a<b>&\"c'\xEF\xBF\xBD.so"));
     for (const char* node : {"tests", "failures", "errors", "skipped"})
         EXPECT_EQ(attribute(suite, node), attribute(root, node)) << node;
-    EXPECT_EQ(attribute(suite, "tests"), "15");
-    EXPECT_EQ(attribute(suite, "failures"), "5");
+    EXPECT_EQ(attribute(suite, "tests"), "16");
+    EXPECT_EQ(attribute(suite, "failures"), "7");
     EXPECT_EQ(attribute(suite, "errors"), "0");
     EXPECT_EQ(attribute(suite, "skipped"), "3");
     EXPECT_GT(std::stod(attribute(suite, "time")), 0.0);
     const auto cases = children(suite, "testcase");
-    ASSERT_EQ(cases.size(), 15u);
+    ASSERT_EQ(cases.size(), 16u);
     for (xmlNode* testCase : cases)
     {
         const std::string name = attribute(testCase, "name");
@@ -331,7 +332,8 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
         EXPECT_EQ(children(testCase, "system-out").size(), 1u) << name;
         const auto failures = children(testCase, "failure");
         const bool fails = name == "render" || name == "state" || name == "lifecycle" ||
-                           name == "contract-processing" || name == "contract-state";
+                           name == "contract-display-update" || name == "contract-processing" ||
+                           name == "contract-sound" || name == "contract-state";
         EXPECT_EQ(failures.size(), fails ? 1u : 0u) << name;
         EXPECT_EQ(children(testCase, "skipped").size(),
                   name == "editor" || name == "contract-editor-size" || name == "page-table" ? 1u : 0u)

@@ -33,7 +33,7 @@ TEST(Validate, TheDemoCorePassesEveryCheck)
     const auto result = folder.run({"validate", "--json"}, display ? prefix : "");
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const auto results = resultsOf(result);
-    ASSERT_EQ(results.size(), 15u) << result.out;
+    ASSERT_EQ(results.size(), 16u) << result.out;
     for (const auto& [name, outcome] : results)
         EXPECT_EQ(outcome, (name == "editor" || name == "contract-editor-size") && !display ? "SKIP" : "PASS")
             << name;
@@ -48,15 +48,18 @@ TEST(Validate, TableAndExitCodeForAThirdPartyCore)
                      << " is not installed (Debian package dpf-plugins-vst), or not usable on this system";
     ToolFolder folder;
     // Without a display the editor check is skipped (unopened, this core's editor has no size).
+    // A DPF core sets up its processing and texts only when a host opens it, which this plug-in
+    // never does: a plug-in that would do nothing in a host fails.
     const auto result = folder.run({"validate", "--core", mverb}, "env -u DISPLAY");
-    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     const auto text = lines(result.out);
-    ASSERT_EQ(text.size(), 19u) << result.out;
+    ASSERT_EQ(text.size(), 20u) << result.out;
     EXPECT_EQ(text[0], "Validating " + mverb);
     EXPECT_EQ(text[1], "Seed 1, strictness level 5");
     EXPECT_NE(text[5].find("SKIP"), std::string::npos) << "no page table of its own: " << text[5];
     EXPECT_NE(text[6].find("WARN"), std::string::npos) << "no display texts: " << text[6];
-    EXPECT_EQ(text.back(), "Validation passed.");
+    EXPECT_EQ(text.back().rfind("Validation failed: ", 0), 0u) << text.back();
+    EXPECT_NE(text.back().find(" FAIL, "), std::string::npos) << text.back();
 }
 
 TEST(Validate, UnknownCheckAndBadTimeoutAreRefused)
@@ -65,8 +68,9 @@ TEST(Validate, UnknownCheckAndBadTimeoutAreRefused)
     for (const auto& arguments : std::vector<std::vector<std::string>>{{"validate", "--check", "nonsense"},
                                                                        {"validate", "--timeout", "0"}})
     {
+        // Values the command line cannot accept.
         const auto result = folder.run(arguments);
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
         EXPECT_EQ(result.err.rfind("aaxhost: error: ", 0), 0u) << result.err;
     }
@@ -136,3 +140,22 @@ INSTANTIATE_TEST_SUITE_P(
         NonNumberCase{"NanInstances", "nan-output=100", "instances",
                       "instance 1's output holds NaN at channel 1, frame 100", "differs"}),
     [](const testing::TestParamInfo<NonNumberCase>& info) { return std::string(info.param.name); });
+
+// A WARN passes the run unless --warnings-as-errors makes it fail; the last line counts the results.
+TEST(Validate, WarningsFailTheRunOnlyWhenAsked)
+{
+    ToolFolder folder;
+    // The demo core hands denormal input on: the denormals check warns.
+    const auto plain = folder.run({"validate", "--only", "denormals"});
+    EXPECT_EQ(plain.exitCode, 0) << plain.out << plain.err;
+    EXPECT_EQ(lines(plain.out).back(), "Validation passed: 0 PASS, 1 WARN, 0 FAIL, 0 SKIP.") << plain.out;
+    const auto strict = folder.run({"validate", "--only", "denormals", "--warnings-as-errors", "--json"});
+    EXPECT_EQ(strict.exitCode, 1) << strict.out << strict.err;
+    const auto report = nlohmann::json::parse(strict.out, nullptr, false);
+    ASSERT_TRUE(report.is_object()) << strict.out;
+    EXPECT_EQ(report["passed"], false);
+    EXPECT_EQ(report["warningsAsErrors"], true);
+    const auto table = folder.run({"validate", "--only", "denormals", "--warnings-as-errors"});
+    EXPECT_EQ(lines(table.out).back(),
+              "Validation failed (warnings as errors): 0 PASS, 1 WARN, 0 FAIL, 0 SKIP.");
+}

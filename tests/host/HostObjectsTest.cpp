@@ -2,6 +2,7 @@
 // each switch, how records keep order, how a render context is laid out and takes packets, and
 // that every object dies with its last reference.
 #include "aax_support/acf/AAX_IACFViewContainer.h"
+#include "host/AutomationDelegate.h"
 #include "host/ComPtr.h"
 #include "host/ComponentDescriptor.h"
 #include "host/ComponentFactory.h"
@@ -240,4 +241,33 @@ TEST(HostObjects, RenderContextRefusesWhatItCannotServe)
     noMidi.midiNode = false;
     ASSERT_TRUE(RenderContext::build(gainComponent(), noMidi, context));
     EXPECT_EQ(context->slot(4), nullptr);
+}
+
+// A session that runs for an hour holds what one that runs for a second holds: past its limit the
+// delegate records no more calls, while its observer still sees each one as it comes.
+TEST(HostObjects, AutomationDelegateRecordsUpToItsLimitAndShowsEveryCallToItsObserver)
+{
+    auto delegate = ComPtr<AutomationDelegate>::adopt(new AutomationDelegate(AutomationMode::Queued));
+    std::size_t seen = 0;
+    std::string last;
+    delegate->setObserver(
+        [&](const AutomationCall& call)
+        {
+            ++seen;
+            last = call.parameterID;
+        });
+    delegate->setRecordLimit(3);
+    for (int i = 0; i < 10000; ++i)
+        delegate->PostCurrentValue(std::to_string(i % 7).c_str(), 0.5);
+    EXPECT_EQ(seen, 10000u);
+    EXPECT_EQ(last, std::to_string(9999 % 7));
+    const auto calls = delegate->calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].parameterID, "2");
+
+    delegate->clearCalls();
+    delegate->setRecordLimit(0);
+    delegate->PostSetValueRequest("1", 0.25);
+    EXPECT_TRUE(delegate->calls().empty());
+    EXPECT_EQ(seen, 10001u);
 }

@@ -6,6 +6,7 @@
 #include "core_host/VstOpcodes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -156,6 +157,25 @@ void requireUsable(const CoreReader& reader)
         throw CoreRefused(unusableCoreMessage(fault));
 }
 
+std::unique_ptr<CoreReader> openCore(const CheckContext& context)
+{
+    try
+    {
+        return std::make_unique<CoreReader>(corePathOf(context));
+    }
+    catch (const CoreRefused&)
+    {
+        throw;
+    }
+    catch (const ToolError&)
+    {
+        // The plug-in's own attempt says why in the words the other checks skip with.
+        PluginSession session(context.plugin);
+        session.createInstance(Layout::Stereo, 48000.0f);
+        throw;
+    }
+}
+
 int stepsAbove(const CheckContext& context, int level)
 {
     return 1 + std::max(0, context.strictness - level);
@@ -167,6 +187,24 @@ std::string badOutput(const CheckContext& context, const char* name, const Rende
     if (!bad.empty())
         keepAudio(context, name, result.output);
     return bad;
+}
+
+bool waitForResyncWhilePlaying(PluginSession& session, aaxhost::Instance& instance, double seconds)
+{
+    constexpr int kBlock = 512;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        for (auto& input : instance.inputs())
+            input.assign(kBlock, 0.0f);
+        for (auto& output : instance.outputs())
+            output.assign(kBlock, 0.0f);
+        instance.setMidi({});
+        check(instance.render(kBlock), "rendering while waiting for the core's display update failed");
+        if (session.waitForResync(static_cast<double>(kBlock) / kRate))
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::string> settableIDs(AAX_IACFEffectParameters_V2& effect)
@@ -195,11 +233,8 @@ RandomValuesRig::RandomValuesRig(const CheckContext& context)
 
 std::optional<CheckResult> editorSkipped(const CheckContext& context, const char* noEditor)
 {
-    {
-        CoreReader reader(corePathOf(context));
-        if ((reader.record().flags & effFlagsHasEditor) == 0)
-            return skip(noEditor);
-    }
+    if ((openCore(context)->record().flags & effFlagsHasEditor) == 0)
+        return skip(noEditor);
     if (std::getenv("DISPLAY") == nullptr)
         return skip("no X display (run under xvfb-run)");
     return std::nullopt;

@@ -37,6 +37,10 @@ std::string corePathOf(const CheckContext& context);
 // A check that reads the core directly goes no further than the plug-in would: fails
 // (CoreRefused) on a record the plug-in refuses.
 void requireUsable(const CoreReader& reader);
+// The core loaded directly, for a check that reads it; a core that does not load, or gives no
+// record, fails (CoreRefused) with the plug-in's own refusal, the one reason every check that needs
+// the core is skipped for.
+std::unique_ptr<CoreReader> openCore(const CheckContext& context);
 
 // Levels above the one that adds a check make it work longer: one more step per level.
 int stepsAbove(const CheckContext& context, int level);
@@ -62,6 +66,11 @@ std::string badOutput(const CheckContext& context, const char* name, const Rende
 // Sets seeded values through the host once the core's first display update let them through;
 // answers how many arrived.
 int setSeededValues(PluginSession& session, aaxhost::Instance& instance, uint32_t seed);
+
+// Waits for the core's values to be read back to the host, as waitForResync, while the instance
+// plays blocks of silence as a host plays a track: a core may announce its display update from its
+// first processReplacing.
+bool waitForResyncWhilePlaying(PluginSession& session, aaxhost::Instance& instance, double seconds);
 
 // The IDs of the parameters the host may set: all but the master bypass.
 std::vector<std::string> settableIDs(AAX_IACFEffectParameters_V2& effect);

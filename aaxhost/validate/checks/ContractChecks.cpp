@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -48,40 +49,28 @@ Audio contractSignal()
     return audio;
 }
 
-} // namespace
+// Above -120 dBFS: more than rounding noise.
+constexpr float kAudible = 1e-6f;
 
-CheckResult displayUpdateCheck(const CheckContext& context)
+float peakOf(const Audio& audio)
 {
-    PluginSession session(context.plugin);
-    session.createInstance(Layout::Stereo, 48000.0f);
-    if (session.coreParameterCount() == 0)
-        return skip("the core has no parameters to hold back");
-    if (!session.waitForResync(kNeverAnnouncesSeconds))
-        return warn("the core never announced a display update (audioMasterUpdateDisplay) after "
-                    "resume: host values are held back and never reach it" +
-                    section("host-values-held-back"));
-    return pass("the core announced a display update after resume; host values reach it");
+    float peak = 0.0f;
+    for (const auto& channel : audio.channels)
+        for (float sample : channel)
+            if (std::isfinite(sample))
+                peak = std::max(peak, std::fabs(sample));
+    return peak;
 }
 
-CheckResult displayTextsCheck(const CheckContext& context)
+std::string dbText(float peak)
 {
-    PluginSession session(context.plugin);
-    auto& effect = *session.createInstance(Layout::Stereo, 48000.0f).effect();
-    const auto rows = readParameters(effect);
-    if (rows.size() <= 1)
-        return skip("the core has no parameters");
-    if (!coreShowsValueTexts(effect, rows))
-        return warn("the core produced no display texts: every parameter shows one text at every "
-                    "value (effGetParamDisplay answered the same for all 101 steps)" +
-                    section("display-texts"));
-    return pass("the core's display texts follow its values");
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.1f dBFS", 20.0 * std::log10(static_cast<double>(peak)));
+    return text;
 }
 
-CheckResult processingCheck(const CheckContext& context)
+RenderResult renderWithChord(aaxhost::Instance& instance, const Audio& audio)
 {
-    PluginSession session(context.plugin);
-    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
-    const Audio audio = contractSignal();
     RenderSettings settings;
     settings.layout = Layout::Stereo;
     settings.blockSize = 512;
@@ -93,13 +82,148 @@ CheckResult processingCheck(const CheckContext& context)
     std::stable_sort(settings.midi.begin(), settings.midi.end(),
                      [](const MidiEvent& a, const MidiEvent& b) { return a.seconds < b.seconds; });
     Progress quiet;
-    const auto result = render(instance, audio, settings, quiet);
+    return render(instance, audio, settings, quiet);
+}
+
+// The first parameter value (0, 1 or 0.5 of each, in order) at which the core changes the signal,
+// as "Depth (1) at 1 (100%)"; empty when none does.
+std::string valueThatChanges(PluginSession& session, aaxhost::Instance& instance, const Audio& signal)
+{
+    auto& effect = *instance.effect();
+    for (const auto& row : readParameters(effect))
+    {
+        if (row.id == kBypassID)
+            continue;
+        for (double value : {0.0, 1.0, 0.5})
+        {
+            effect.SetParameterNormalizedValue(row.id.c_str(), value);
+            session.pump();
+            const auto result = renderWithChord(instance, signal);
+            if (result.output.channels != result.input.channels)
+            {
+                char shown[32];
+                std::snprintf(shown, sizeof(shown), "%g", value);
+                return bareName(row.name, false) + " (" + row.id + ") at " + shown + " (" +
+                       valueText(effect, row.id, value) + ")";
+            }
+        }
+        effect.SetParameterNormalizedValue(row.id.c_str(), row.value);
+    }
+    return {};
+}
+
+// Why the plug-in never read the core's values back, from a private instance that plays for a
+// while: no announcement at all, or announcements so close together that the plug-in's wait of
+// three timer ticks after the last one never ends.
+std::string whyNoResync(const CheckContext& context)
+{
+    constexpr double kListenSeconds = 2.0;
+    constexpr double kQuietNeededSeconds = 0.3;
+    CoreReader::Announcements heard;
+    try
+    {
+        heard = openCore(context)->announcementsWhilePlaying(kListenSeconds, 48000, 512);
+    }
+    catch (const ToolError&)
+    {
+    }
+    if (heard.count >= 2 && heard.longestGapSeconds < kQuietNeededSeconds)
+    {
+        char text[320];
+        std::snprintf(text, sizeof(text),
+                      "the core announced a display update %d times in %.0f s of playing, never more than "
+                      "%.0f ms apart: the plug-in reads the values back only 300 ms after the last "
+                      "announcement, so it never does, and host values never reach the core",
+                      heard.count, kListenSeconds, 1000.0 * heard.longestGapSeconds);
+        return text;
+    }
+    return "the core never announced a display update (audioMasterUpdateDisplay) after resume: host "
+           "values are held back and never reach it";
+}
+
+} // namespace
+
+CheckResult displayUpdateCheck(const CheckContext& context)
+{
+    PluginSession session(context.plugin);
+    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    if (session.coreParameterCount() == 0)
+        return skip("the core has no parameters to hold back");
+    // Played as a host plays it meanwhile: a core may announce from its first processReplacing.
+    if (!waitForResyncWhilePlaying(session, instance, kNeverAnnouncesSeconds))
+        return fail(whyNoResync(context) + section("host-values-held-back"));
+    return pass("the core announced a display update; host values reach it");
+}
+
+CheckResult displayTextsCheck(const CheckContext& context)
+{
+    PluginSession session(context.plugin);
+    auto& effect = *session.createInstance(Layout::Stereo, 48000.0f).effect();
+    const auto rows = readParameters(effect);
+    if (rows.size() <= 1)
+        return skip("the core has no parameters");
+    if (!coreShowsValueTexts(effect, rows))
+        return fail("the core produced no display texts: every parameter shows one text at every "
+                    "value (effGetParamDisplay answered the same for all 101 steps)" +
+                    section("display-texts"));
+    return pass("the core's display texts follow its values");
+}
+
+CheckResult processingCheck(const CheckContext& context)
+{
+    PluginSession session(context.plugin);
+    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    const auto result = renderWithChord(instance, contractSignal());
     if (result.output.channels == result.input.channels)
-        return warn("the core left the audio untouched: its processReplacing passed a sine and a "
+        return fail("the core left the audio untouched: its processReplacing passed a sine and a "
                     "chord through bit for bit, as a core does that sets up its processing only "
                     "on effOpen, which the plug-in never sends" +
                     section("no-effopen"));
     return pass("the core processed audio without effOpen");
+}
+
+// What the plug-in is for: an instrument (a core without inputs, or with the synth flag) sounds
+// for a chord; an effect changes a signal, at its defaults or at some value of a parameter.
+CheckResult soundCheck(const CheckContext& context)
+{
+    const auto reader = openCore(context);
+    const bool instrument =
+        reader->record().numInputs == 0 || (reader->record().flags & effFlagsIsSynth) != 0;
+    PluginSession session(context.plugin);
+    auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
+    if (instrument)
+    {
+        Audio silence = contractSignal();
+        for (auto& channel : silence.channels)
+            std::fill(channel.begin(), channel.end(), 0.0f);
+        const float peak = peakOf(renderWithChord(instance, silence).output);
+        if (!(peak > kAudible))
+            return fail("the core is an instrument (" +
+                        std::string(reader->record().numInputs == 0 ? "no inputs" : "the synth flag") +
+                        ") and stayed silent for a chord of four notes held half a second" +
+                        section("making-sound"));
+        return pass("an instrument: a chord of four notes sounds at a peak of " + dbText(peak));
+    }
+    const Audio signal = contractSignal();
+    const auto atDefaults = renderWithChord(instance, signal);
+    if (atDefaults.output.channels != atDefaults.input.channels)
+        return pass("an effect: it changes a sine at its defaults (output peak " +
+                    dbText(peakOf(atDefaults.output)) + ")");
+    if (session.coreParameterCount() == 0)
+        return fail("an effect without parameters that leaves a sine untouched" + section("making-sound"));
+    if (!session.waitForResync(kNeverAnnouncesSeconds))
+        return fail("an effect that leaves a sine untouched at its defaults, and no host value reaches "
+                    "it to try others (it never announced a display update)" +
+                    section("making-sound"));
+    Audio shortSignal = signal;
+    for (auto& channel : shortSignal.channels)
+        channel.resize(4800);
+    const std::string changes = valueThatChanges(session, instance, shortSignal);
+    if (changes.empty())
+        return fail("an effect that leaves a sine untouched at its defaults and at 0, 1 and 0.5 of each "
+                    "parameter" +
+                    section("making-sound"));
+    return pass("an effect: it leaves a sine untouched at its defaults and changes it with " + changes);
 }
 
 // The core is first moved off its initial state where the plug-in lets a host do so: onto its second

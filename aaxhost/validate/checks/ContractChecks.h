@@ -11,6 +11,7 @@ namespace aaxtool
 CheckResult displayUpdateCheck(const CheckContext& context);
 CheckResult displayTextsCheck(const CheckContext& context);
 CheckResult processingCheck(const CheckContext& context);
+CheckResult soundCheck(const CheckContext& context);
 CheckResult stateRoundTripCheck(const CheckContext& context);
 CheckResult editorSizeCheck(const CheckContext& context);
 

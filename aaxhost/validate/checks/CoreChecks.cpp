@@ -55,8 +55,8 @@ CheckResult entryCheck(const CheckContext& context)
 
 CheckResult countsCheck(const CheckContext& context)
 {
-    CoreReader reader(corePathOf(context));
-    const AEffect& record = reader.record();
+    const auto reader = openCore(context);
+    const AEffect& record = reader->record();
     std::ostringstream detail;
     detail << record.numParams << " parameters, " << record.numPrograms << " programs, " << record.numInputs
            << " in, " << record.numOutputs << " out, delay " << record.initialDelay << ", flags 0x"

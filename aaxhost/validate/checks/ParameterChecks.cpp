@@ -105,7 +105,8 @@ CheckResult parameterScanCheck(const CheckContext& context)
 
 CheckResult displayTextCheck(const CheckContext& context)
 {
-    CoreReader reader(corePathOf(context));
+    const auto core = openCore(context);
+    CoreReader& reader = *core;
     requireUsable(reader);
     std::size_t longest = 0, overlong = 0;
     std::string longestText;
@@ -142,6 +143,10 @@ CheckResult displayTextCheck(const CheckContext& context)
             if (characters > kStoredTextLength)
                 return fail("the plug-in shows " + std::to_string(characters) + " characters for " + row.id);
         }
+    // Texts of no character at all leave every parameter without meaning in the host.
+    if (reader.parameterCount() > 0 && longest == 0)
+        return fail("the core writes no display text for any parameter at any value: the host shows "
+                    "its parameters without values (docs/core-contract.md#display-texts)");
     std::ostringstream detail;
     detail << "longest display text " << longest << " characters";
     if (!longestText.empty())
