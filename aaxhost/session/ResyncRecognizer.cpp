@@ -15,8 +15,10 @@ void ResyncRecognizer::setParameterCount(int count_)
 
 void ResyncRecognizer::take(const aaxhost::AutomationCall& call)
 {
-    if (count <= 0 || call.kind != aaxhost::AutomationCall::Kind::SetValueRequest ||
-        std::this_thread::get_id() != mainThread)
+    // The thread first: the state below belongs to the main thread alone.
+    if (std::this_thread::get_id() != mainThread)
+        return;
+    if (count <= 0 || call.kind != aaxhost::AutomationCall::Kind::SetValueRequest)
         return;
     // Other requests between (echoes of a value just requested, the core's reports of linked
     // parameters) neither break nor advance it.

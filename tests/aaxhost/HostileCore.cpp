@@ -28,9 +28,9 @@
 //                        chunk it is given
 //   fixed-texts          one display text at every value, as a core answers whose processing was
 //                        never set up
-//   meter=MS             while resumed, a thread of its own reports parameter 0's value
-//                        (audioMasterAutomate) every MS milliseconds, as a core's meter might;
-//                        it never announces a display update
+//   meter=MS             while resumed, a thread of its own reports a value of parameter 0
+//                        (audioMasterAutomate, always 0.5) every MS milliseconds, as a core's
+//                        meter might; it never announces a display update
 //   announce-every=MS    while resumed, a thread of its own announces a display update every MS
 //                        milliseconds
 //   report-every-sample  reports parameter 0's value from processReplacing once per sample
@@ -240,6 +240,8 @@ Hostility hostilityFromEnvironment()
 }
 
 constexpr int kPrograms = 2;
+// What the meter thread reports: a constant, so that it reads nothing the host's thread writes.
+constexpr float kMeterValue = 0.5f;
 
 struct FileCloser
 {
@@ -282,7 +284,7 @@ struct HostileCore
                     if (hostility.meterAnnounces)
                         host(&effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
                     else
-                        host(&effect, audioMasterAutomate, 0, 0, nullptr, turn[program]);
+                        host(&effect, audioMasterAutomate, 0, 0, nullptr, kMeterValue);
                     std::this_thread::sleep_for(std::chrono::milliseconds(hostility.meterMilliseconds));
                 }
             });
