@@ -190,22 +190,22 @@ std::string CoreReader::text(int32_t opcode, int32_t index)
 
 CoreReader::Announcements CoreReader::announcementsWhilePlaying(double seconds, int sampleRate, int blockSize)
 {
-    if (effect->processReplacing == nullptr)
+    // The record as the plug-in would take it, and its channel counts read once, before the core
+    // runs: what it answers later is not followed.
+    if (!fault().empty())
         throw ToolError(fault());
+    const auto channels = static_cast<std::size_t>(std::max({effect->numInputs, effect->numOutputs, 2}));
     auto& log = announcementLog();
     {
         const std::lock_guard<std::mutex> hold(log.lock);
         log.times.clear();
         log.listening = true;
     }
-    if (effect->dispatcher == nullptr)
-        throw ToolError(fault());
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
     dispatch(effSetBlockSize, 0, blockSize, nullptr);
     const auto resumed = std::chrono::steady_clock::now();
     dispatch(effMainsChanged, 0, 1, nullptr);
     // As many buffers as the core has channels, and at least two each way.
-    const auto channels = static_cast<std::size_t>(std::max({effect->numInputs, effect->numOutputs, 2}));
     std::vector<std::vector<float>> buffers(2 * channels,
                                             std::vector<float>(static_cast<std::size_t>(blockSize)));
     std::vector<float*> inputs, outputs;

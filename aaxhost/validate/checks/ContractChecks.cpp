@@ -1,5 +1,6 @@
 #include "aaxhost/validate/checks/ContractChecks.h"
 
+#include "aaxhost/audio/AudioLevels.h"
 #include "aaxhost/base/ToolError.h"
 #include "aaxhost/core/CoreReader.h"
 #include "aaxhost/render/Renderer.h"
@@ -50,23 +51,14 @@ Audio contractSignal()
 }
 
 // Above -120 dBFS: more than rounding noise.
-constexpr float kAudible = 1e-6f;
+constexpr double kAudible = 1e-6;
 
-float peakOf(const Audio& audio)
+// The largest finite sample, as the tool's level meter measures it.
+double peakOf(const Audio& audio)
 {
-    float peak = 0.0f;
-    for (const auto& channel : audio.channels)
-        for (float sample : channel)
-            if (std::isfinite(sample))
-                peak = std::max(peak, std::fabs(sample));
-    return peak;
-}
-
-std::string dbText(float peak)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.1f dBFS", 20.0 * std::log10(static_cast<double>(peak)));
-    return text;
+    LevelMeter meter;
+    meter.add(audio.channels, 0, audio.frames(), 0);
+    return meter.levels().peak;
 }
 
 RenderResult renderWithChord(aaxhost::Instance& instance, const Audio& audio)
@@ -196,19 +188,19 @@ CheckResult soundCheck(const CheckContext& context)
         Audio silence = contractSignal();
         for (auto& channel : silence.channels)
             std::fill(channel.begin(), channel.end(), 0.0f);
-        const float peak = peakOf(renderWithChord(instance, silence).output);
+        const double peak = peakOf(renderWithChord(instance, silence).output);
         if (!(peak > kAudible))
             return fail("the core is an instrument (" +
                         std::string(reader->record().numInputs == 0 ? "no inputs" : "the synth flag") +
                         ") and stayed silent for a chord of four notes held half a second" +
                         section("making-sound"));
-        return pass("an instrument: a chord of four notes sounds at a peak of " + dbText(peak));
+        return pass("an instrument: a chord of four notes sounds at a peak of " + dbfsText(peak));
     }
     const Audio signal = contractSignal();
     const auto atDefaults = renderWithChord(instance, signal);
     if (atDefaults.output.channels != atDefaults.input.channels)
         return pass("an effect: it changes a sine at its defaults (output peak " +
-                    dbText(peakOf(atDefaults.output)) + ")");
+                    dbfsText(peakOf(atDefaults.output)) + ")");
     if (session.coreParameterCount() == 0)
         return fail("an effect without parameters that leaves a sine untouched" + section("making-sound"));
     if (!session.waitForResync(kNeverAnnouncesSeconds))
