@@ -1,6 +1,7 @@
 #include "aaxhost/audio/AudioFormat.h"
 
 #include "aaxhost/base/ToolError.h"
+#include "aaxhost/files/StandardStreams.h"
 
 #include <sndfile.h>
 
@@ -15,6 +16,9 @@ namespace
 
 std::string lowerExtension(const std::string& path)
 {
+    // Standard output carries a WAV stream.
+    if (isStandardStream(path))
+        return ".wav";
     std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -1,6 +1,7 @@
 #include "aaxhost/audio/AudioReader.h"
 
 #include "aaxhost/base/ToolError.h"
+#include "aaxhost/files/StandardStreams.h"
 #include "aaxhost/system/Interruption.h"
 
 #include <sndfile.h>
@@ -22,15 +23,25 @@ ToolError tooLong(const std::string& path)
 
 AudioReader::AudioReader(const std::string& path_) : path(path_)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
-        throw ToolError("the audio file " + path + " does not exist");
-    if (std::filesystem::is_directory(path, error))
-        throw ToolError("cannot read the audio file " + path + ": it is a folder, not a file");
     SF_INFO info{};
-    file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        throw ToolError("cannot read the audio file " + path + ": " + sf_strerror(nullptr));
+    if (isStandardStream(path))
+    {
+        path = "(standard input)";
+        file = sf_open_fd(0, SFM_READ, &info, SF_FALSE);
+        if (file == nullptr)
+            throw ToolError("cannot read the audio file " + path + ": " + sf_strerror(nullptr));
+    }
+    else
+    {
+        std::error_code error;
+        if (!std::filesystem::exists(path, error))
+            throw ToolError("the audio file " + path + " does not exist");
+        if (std::filesystem::is_directory(path, error))
+            throw ToolError("cannot read the audio file " + path + ": it is a folder, not a file");
+        file = sf_open(path.c_str(), SFM_READ, &info);
+        if (file == nullptr)
+            throw ToolError("cannot read the audio file " + path + ": " + sf_strerror(nullptr));
+    }
     if (info.channels < 1 || info.samplerate < 1)
     {
         sf_close(file);

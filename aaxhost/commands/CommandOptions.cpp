@@ -31,6 +31,20 @@ const CLI::Validator& isNumber()
     return validator;
 }
 
+const CLI::Validator& positiveNumber()
+{
+    static const CLI::Validator validator(
+        [](std::string& text)
+        {
+            double value = 0.0;
+            if (!CLI::detail::lexical_cast(text, value))
+                return "is not a number (" + text + ")";
+            return value > 0.0 ? std::string() : "must be above 0 (" + text + ")";
+        },
+        "", "above 0");
+    return validator;
+}
+
 CLI::Validator wholeNumberFrom(long long low, long long high)
 {
     return CLI::Validator(
@@ -55,6 +69,16 @@ CLI::Option* oneValueEach(CLI::Option* option)
 CLI::Option* commaList(CLI::Option* option)
 {
     return oneValueEach(option)->delimiter(',');
+}
+
+void addTimeoutOption(CLI::App* command, double& seconds)
+{
+    command
+        ->add_option("--timeout", seconds,
+                     "End the run with an error when it has not ended after SECONDS (a core that hangs; "
+                     "default: no limit)")
+        ->type_name("SECONDS")
+        ->check(positiveNumber());
 }
 
 void addPluginOptions(CLI::App* command, PluginChoice& plugin)

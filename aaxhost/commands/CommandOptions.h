@@ -12,6 +12,8 @@ namespace aaxtool
 const CLI::Validator& notNegative();
 // A number: anything else is "not a number", not a conversion CLI11 could not make.
 const CLI::Validator& isNumber();
+// A number above zero.
+const CLI::Validator& positiveNumber();
 // A whole number from `low` to `high`: "not a number" and "not from low to high" told apart.
 CLI::Validator wholeNumberFrom(long long low, long long high);
 
@@ -20,6 +22,9 @@ CLI::Validator wholeNumberFrom(long long low, long long high);
 // "--only a --only b" are the same.
 CLI::Option* oneValueEach(CLI::Option* option);
 CLI::Option* commaList(CLI::Option* option);
+
+// --timeout SECONDS of a command that runs a core once (RunDeadline.h); none by default.
+void addTimeoutOption(CLI::App* command, double& seconds);
 
 // --bundle DIR and --core FILE: which plug-in and which core a command runs.
 void addPluginOptions(CLI::App* command, PluginChoice& plugin);

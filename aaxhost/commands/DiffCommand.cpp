@@ -9,6 +9,7 @@
 #include "aaxhost/files/DistinctFiles.h"
 #include "aaxhost/files/OutputFile.h"
 #include "aaxhost/files/OutputSet.h"
+#include "aaxhost/files/StandardStreams.h"
 #include "aaxhost/plot/DifferencePlot.h"
 
 #include <cmath>
@@ -205,6 +206,7 @@ int runDiff(const DiffOptions& options)
                          " would pass every pair of files: give the largest peak difference that passes as "
                          "a level in dBFS at or below 0, such as -96");
     }
+    requireOneStandardInput(options.a, "A", options.b, "B");
     requireDistinctFiles({{"A", options.a}, {"B", options.b}}, {{"--plot", options.plot}});
     if (!options.plot.empty())
     {

@@ -6,7 +6,9 @@
 #include "aaxhost/files/DistinctFiles.h"
 #include "aaxhost/files/OutputFile.h"
 #include "aaxhost/files/OutputSet.h"
+#include "aaxhost/files/StandardStreams.h"
 #include "aaxhost/render/MidiFile.h"
+#include "aaxhost/system/StandardOutputAside.h"
 
 #include <cmath>
 #include <fstream>
@@ -47,6 +49,8 @@ int runGenerate(const GenerateOptions& options)
         throw UsageError("--tempo must be from 1 to 999 BPM and --note-every above 0 beats");
 
     requireDistinctFiles({}, {{"--audio", options.audio}, {"--midi", options.midi}});
+    // What it says of its files goes to standard error when one of them goes to standard output.
+    const StandardOutputAside aside(isStandardStream(options.audio) || isStandardStream(options.midi));
 
     OutputSet outputs;
     if (!options.audio.empty())

@@ -10,6 +10,7 @@
 #include "aaxhost/session/ParameterTable.h"
 #include "aaxhost/session/PluginSession.h"
 #include "aaxhost/state/StateChunks.h"
+#include "aaxhost/system/RunDeadline.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -25,10 +26,12 @@ struct ParamsOptions
     PluginChoice plugin;
     bool texts = false; // list every distinct display text of each parameter
     bool json = false;
+    double timeout = 0.0; // 0: no limit
 };
 
 int runParams(const ParamsOptions& options)
 {
+    const RunDeadline deadline(options.timeout, "params");
     PluginSession session(options.plugin);
     auto& instance = session.createInstance(Layout::Stereo, 48000.0f);
     const auto rows = readParameters(*instance.effect());
@@ -81,6 +84,7 @@ public:
         app->add_flag("--texts", options.texts,
                       "List every distinct display text of each parameter at the values 0.00, 0.01 … 1.00");
         app->add_flag("--json", options.json, "Print JSON (with the ranges and texts)");
+        addTimeoutOption(app, options.timeout);
     }
     int run() override { return runParams(options); }
 

@@ -5,9 +5,12 @@
 #include "aaxhost/base/ToolError.h"
 #include "aaxhost/commands/Command.h"
 #include "aaxhost/commands/CommandOptions.h"
+#include "aaxhost/files/StandardStreams.h"
 #include "aaxhost/render/RenderJob.h"
 #include "aaxhost/render/RenderPlan.h"
 #include "aaxhost/system/Interruption.h"
+#include "aaxhost/system/RunDeadline.h"
+#include "aaxhost/system/StandardOutputAside.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +24,10 @@ namespace
 int runRender(const RenderOptions& options)
 {
     checkRenderOptions(options);
+    const RunDeadline deadline(options.timeout, "the render");
     const RenderPlan plan = planRender(options);
+    // The summary goes to standard error when the audio goes to standard output.
+    const StandardOutputAside aside(!plan.several && isStandardStream(plan.jobs[0].output));
     const Material material = readMaterial(options);
 
     Progress progress;
@@ -157,6 +163,7 @@ public:
                       "Fail when a --set value does not reach the core or --load-state names a state saved "
                       "over another core (without it, these are warnings)");
         app->add_flag("--json", options.json, "Print the summary as JSON");
+        addTimeoutOption(app, options.timeout);
         addPluginOptions(app, options.plugin);
     }
 

@@ -9,6 +9,7 @@
 #include "aaxhost/state/StateBlob.h"
 #include "aaxhost/state/StateChunks.h"
 #include "aaxhost/state/StateFile.h"
+#include "aaxhost/system/RunDeadline.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,7 @@ struct StateShowOptions
     PluginChoice plugin;
     std::string file;
     bool json = false;
+    double timeout = 0.0; // 0: no limit
 };
 
 using nlohmann::json;
@@ -223,6 +225,7 @@ void printBlob(const json& blob)
 
 int runStateShow(const StateShowOptions& options)
 {
+    const RunDeadline deadline(options.timeout, "state show");
     const StateFile state = readStateFile(options.file);
     const auto& chunks = state.chunks;
     const std::string corePath = readerCore(options.plugin);
@@ -300,6 +303,7 @@ public:
             "show", "Decode a saved state file: its chunks, the 'elck' records and the 'All ' state blob");
         show->add_option("FILE", options.file, "State file written by render --save-state")->required();
         show->add_flag("--json", options.json, "Print JSON");
+        addTimeoutOption(show, options.timeout);
         addPluginOptions(show, options.plugin);
     }
     bool chosen() const override { return show->parsed(); }

@@ -32,7 +32,7 @@ public:
             ->excludes(seed);
         app->add_option("--timeout", options.timeout, "Time limit of each check in seconds (default 120)")
             ->type_name("SECONDS")
-            ->check(isNumber());
+            ->check(positiveNumber());
         app->add_option("--strictness-level", options.strictness,
                         "1..10 (default 5): higher levels add longer and harsher checks and make some work "
                         "harder (see --list)")

@@ -1,6 +1,7 @@
 #include "aaxhost/files/DistinctFiles.h"
 
 #include "aaxhost/base/ToolError.h"
+#include "aaxhost/files/StandardStreams.h"
 
 #include <filesystem>
 
@@ -22,7 +23,9 @@ void refuse(const NamedFile& first, const NamedFile& second)
 
 bool sameFile(const std::string& a, const std::string& b)
 {
-    if (a.empty() || b.empty())
+    // Standard input and standard output are no file: two of a kind are told apart by the
+    // commands (requireOneStandardInput, and an output written there twice below).
+    if (a.empty() || b.empty() || isStandardStream(a) || isStandardStream(b))
         return false;
     std::error_code error;
     if (fs::equivalent(a, b, error))
@@ -43,8 +46,13 @@ void requireDistinctFiles(const std::vector<NamedFile>& inputs, const std::vecto
             if (sameFile(input.path, outputs[o].path))
                 refuse(input, outputs[o]);
         for (std::size_t earlier = 0; earlier < o; ++earlier)
+        {
+            if (isStandardStream(outputs[earlier].path) && isStandardStream(outputs[o].path))
+                throw UsageError(outputs[earlier].option + " and " + outputs[o].option +
+                                 " both write standard output (-): give one of them a file");
             if (sameFile(outputs[earlier].path, outputs[o].path))
                 refuse(outputs[earlier], outputs[o]);
+        }
     }
 }
 

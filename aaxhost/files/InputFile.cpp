@@ -1,9 +1,11 @@
 #include "aaxhost/files/InputFile.h"
 
 #include "aaxhost/base/ToolError.h"
+#include "aaxhost/files/StandardStreams.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 
 namespace aaxtool
 {
@@ -18,6 +20,12 @@ constexpr std::uint64_t kPiece = 1 << 20;
 InputFile::InputFile(const std::string& path_, const std::string& kind_, std::uint64_t cap_)
     : path(path_), kind(kind_), cap(cap_)
 {
+    if (isStandardStream(path))
+    {
+        path = "(standard input)";
+        in = &std::cin;
+        return;
+    }
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         throw ToolError("cannot open the " + kind + " " + path + ": it does not exist");
@@ -29,6 +37,7 @@ InputFile::InputFile(const std::string& path_, const std::string& kind_, std::ui
     file.open(path, std::ios::binary);
     if (!file)
         throw ToolError("cannot open the " + kind + " " + path);
+    in = &file;
 }
 
 std::vector<std::uint8_t> InputFile::read(std::uint64_t count)
@@ -39,15 +48,15 @@ std::vector<std::uint8_t> InputFile::read(std::uint64_t count)
         const std::size_t at = bytes.size();
         const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(count - at, kPiece));
         bytes.resize(at + piece);
-        file.read(reinterpret_cast<char*>(bytes.data() + at), static_cast<std::streamsize>(piece));
-        const auto got = static_cast<std::size_t>(file.gcount());
+        in->read(reinterpret_cast<char*>(bytes.data() + at), static_cast<std::streamsize>(piece));
+        const auto got = static_cast<std::size_t>(in->gcount());
         bytes.resize(at + got);
         consumed += got;
         if (consumed > cap)
             tooLarge();
         if (got < piece)
         {
-            if (file.bad())
+            if (in->bad())
                 throw ToolError("cannot read the " + kind + " " + path);
             break;
         }

@@ -1,10 +1,11 @@
 // A file the tool reads in, with a cap on how much of it: a file larger than any real one of its
 // kind, or a device that never ends (/dev/zero), fails at the cap instead of filling memory. Pipes
-// and FIFOs are read as their bytes come.
+// and FIFOs are read as their bytes come, and so is standard input ("-").
 #pragma once
 
 #include <cstdint>
 #include <fstream>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ private:
     std::uint64_t cap;
     std::uint64_t consumed = 0;
     std::ifstream file;
+    std::istream* in = nullptr; // the file, or standard input
 };
 
 } // namespace aaxtool

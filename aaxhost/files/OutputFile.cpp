@@ -1,37 +1,69 @@
 #include "aaxhost/files/OutputFile.h"
 
 #include "aaxhost/base/ToolError.h"
+#include "aaxhost/files/StandardStreams.h"
 #include "aaxhost/system/FolderAccess.h"
+#include "aaxhost/system/StandardOutputAside.h"
+#include "aaxhost/system/TemporaryFolder.h"
 #include "aaxhost/system/TemporaryPaths.h"
-#include "aaxhost/system/ThisProgram.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
 namespace aaxtool
 {
 
+namespace
+{
+
+// The staging folder of the outputs in `folder`: one while any of them lives, so that a command's
+// outputs in one folder need one guardian.
+std::shared_ptr<TemporaryFolder> stagingFolderFor(const fs::path& folder)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::weak_ptr<TemporaryFolder>> folders;
+    const std::string key = fs::absolute(folder).lexically_normal().string();
+    const std::lock_guard<std::mutex> hold(lock);
+    if (auto shared = folders[key].lock())
+        return shared;
+    auto made = std::make_shared<TemporaryFolder>(BesideOutputs{folder.string()});
+    folders[key] = made;
+    return made;
+}
+
+} // namespace
+
 OutputFile::OutputFile(std::string destination_) : destination(std::move(destination_))
 {
     // Two outputs of one process never share a temporary, whatever their destinations.
     static std::atomic<unsigned> serial{0};
     const fs::path target(destination);
-    // The same folder, so that the rename cannot cross file systems; the extension is kept
-    // because libraries choose formats by it.
-    temporary =
-        (target.parent_path() / ("." + target.stem().string() + ".partial-" + std::to_string(processId()) +
-                                 "-" + std::to_string(serial++) + target.extension().string()))
-            .string();
+    if (isStandardStream(destination))
+    {
+        // Written whole before it is copied out: a WAV file's header is complete only at its end.
+        // Audio there is WAV, and the name tells libraries so.
+        staging = std::make_shared<TemporaryFolder>("stdout");
+        temporary = (fs::path(staging->path()) / "standard-output.wav").string();
+        registerTemporaryPath(temporary);
+        return;
+    }
+    staging = stagingFolderFor(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+    // The extension is kept because libraries choose formats by it.
+    temporary = (fs::path(staging->path()) / (target.stem().string() + ".partial-" +
+                                              std::to_string(serial++) + target.extension().string()))
+                    .string();
     registerTemporaryPath(temporary);
 }
 
 OutputFile::~OutputFile()
 {
-    if (!committed)
+    if (!committed || isStandardStream(destination))
     {
         std::error_code ignored;
         fs::remove(temporary, ignored);
@@ -42,6 +74,12 @@ OutputFile::~OutputFile()
 void OutputFile::commit()
 {
     const CommitHold hold;
+    if (isStandardStream(destination))
+    {
+        copyToStandardOutput(temporary);
+        committed = true;
+        return;
+    }
     std::error_code error;
     fs::rename(temporary, destination, error);
     if (error)
@@ -63,6 +101,8 @@ void checkWritable(const std::string& path, const char* what)
     const fs::path target(path);
     if (path.empty())
         throw ToolError(std::string("no file name given for the ") + what);
+    if (isStandardStream(path))
+        return;
     std::error_code error;
     if (fs::is_directory(target, error))
         throw ToolError(std::string("the ") + what + " " + path + " is a folder");

@@ -1,12 +1,17 @@
-// A file the tool writes: everything goes to a temporary file beside the destination, which is
-// renamed into place only by commit(). A failed run leaves no partial output behind. Several
-// outputs of one command are committed together by an OutputSet.
+// A file the tool writes: everything goes to a temporary file in a staging folder beside the
+// destination (shared by the outputs of one folder), which is renamed into place only by commit().
+// A failed, interrupted or killed run leaves no partial output behind: the staging folder goes
+// however the tool ends (TemporaryFolder.h). Several outputs of one command are committed together
+// by an OutputSet.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace aaxtool
 {
+
+class TemporaryFolder;
 
 class OutputFile
 {
@@ -24,6 +29,7 @@ public:
 
 private:
     std::string destination;
+    std::shared_ptr<TemporaryFolder> staging;
     std::string temporary;
     bool committed = false;
 };

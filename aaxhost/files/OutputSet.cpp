@@ -1,6 +1,7 @@
 #include "aaxhost/files/OutputSet.h"
 
 #include "aaxhost/base/ToolError.h"
+#include "aaxhost/files/StandardStreams.h"
 #include "aaxhost/system/InterruptionsHeld.h"
 #include "aaxhost/system/TemporaryPaths.h"
 #include "aaxhost/system/ThisProgram.h"
@@ -70,6 +71,8 @@ void OutputSet::commit()
     {
         for (const auto& file : files)
         {
+            if (isStandardStream(file->path()))
+                continue;
             Step step{file.get(), {}};
             std::error_code error;
             const auto status = fs::symlink_status(file->path(), error);
@@ -89,6 +92,11 @@ void OutputSet::commit()
             step.file->commit();
             step.placed = true;
         }
+        // Last: what reached standard output cannot be taken back, and a reader that went away
+        // leaves the files as they were.
+        for (const auto& file : files)
+            if (isStandardStream(file->path()))
+                file->commit();
     }
     catch (const ToolError& error)
     {

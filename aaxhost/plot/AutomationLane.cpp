@@ -10,24 +10,25 @@ namespace aaxtool
 namespace
 {
 
-constexpr double kLaneHeight = 70.0;
-constexpr double kLaneGap = 30.0;
+constexpr double kLaneHeight = 54.0;
+constexpr double kLaneGap = 30.0; // above a lane, room for its label
 constexpr double kLineColour[3] = {0.20, 0.55, 0.25};
 
 } // namespace
 
 double automationLanesHeight(std::size_t lanes)
 {
-    return static_cast<double>(lanes) * (kLaneHeight + kLaneGap);
+    return static_cast<double>(lanes) * (kLaneGap + kLaneHeight + kPlotTimeLabels);
 }
 
 void drawAutomationLanes(cairo_t* cr, const std::vector<AutomationLane>& lanes, double top, double left,
-                         double width)
+                         double width, double seconds)
 {
     double laneTop = top + kLaneGap;
     for (const auto& lane : lanes)
     {
         panelFrame(cr, laneTop, kLaneHeight, "Automation: " + lane.label);
+        timeAxis(cr, laneTop, kLaneHeight, seconds);
         cairo_set_font_size(cr, 11.0);
         for (double value : {0.0, 1.0})
         {
@@ -55,7 +56,7 @@ void drawAutomationLanes(cairo_t* cr, const std::vector<AutomationLane>& lanes, 
             }
             cairo_stroke(cr);
         }
-        laneTop += kLaneHeight + kLaneGap;
+        laneTop += kLaneGap + kLaneHeight + kPlotTimeLabels;
     }
 }
 

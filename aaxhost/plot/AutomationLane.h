@@ -22,8 +22,9 @@ struct AutomationLane
 // The height all lanes take, gaps included; 0 without lanes.
 double automationLanesHeight(std::size_t lanes);
 
-// Draws the lanes from `top` down, `left` to `left` + `width`.
+// Draws the lanes from `top` down, `left` to `left` + `width`, each with the time axis of a plot
+// `seconds` long.
 void drawAutomationLanes(cairo_t* cr, const std::vector<AutomationLane>& lanes, double top, double left,
-                         double width);
+                         double width, double seconds);
 
 } // namespace aaxtool

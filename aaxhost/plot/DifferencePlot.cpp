@@ -1,12 +1,14 @@
 #include "aaxhost/plot/DifferencePlot.h"
 
 #include "aaxhost/audio/AudioLevels.h"
+#include "aaxhost/plot/LevelScale.h"
 #include "aaxhost/plot/PlotCanvas.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace aaxtool
 {
@@ -16,29 +18,29 @@ namespace
 constexpr int kPanelHeight = 200;
 constexpr double kLeft = kPlotLeft;
 constexpr auto kColumns = static_cast<std::size_t>(kPlotInnerWidth);
+constexpr double kLegendLine = 18.0;
+constexpr double kLegendTop = kPlotTitleHeight + 16.0; // the first legend line's baseline
+constexpr int kFirstPanelTop = kPlotTitleHeight + 16 + 18 + 30;
+constexpr int kPanelStride = kPanelHeight + kPlotTimeLabels + kPlotGap;
+constexpr int kBottomMargin = 12;
+constexpr double kInset = 5.0; // between a panel's border and its scale's ends
 
-void differencePanel(cairo_t* cr, double top, const std::string& label, double high)
+// A, B and the difference each have their colour; the channels of one are drawn over each other.
+constexpr PlotColour kSeriesColours[3] = {{0.15, 0.42, 0.80}, {0.90, 0.42, 0.10}, {0.60, 0.18, 0.55}};
+
+// Where a scale position (0 at the bottom, 1 at the top) of the panel from `top` lies.
+double yAt(double top, double position)
 {
-    panelFrame(cr, top, kPanelHeight, label);
-    for (double value : {-high, 0.0, high})
-    {
-        char text[32];
-        std::snprintf(text, sizeof(text), high < 0.01 ? "%.1e" : "%.2f", value);
-        scaleLine(cr, top + kPanelHeight * (high - value) / (2 * high), text);
-    }
+    return top + kInset + (kPanelHeight - 2 * kInset) * (1.0 - position);
 }
 
-// The stretches spread over the panel's columns; a column draws the range of the stretches under it.
-void drawRanges(cairo_t* cr, double top, const std::vector<DifferenceSketch::Range>& ranges, double high,
-                PlotColour colour, double alpha)
+// The peak of each column: the stretches spread over the plot's columns (fewer than a column each
+// for a short file: then a column a stretch). NaN for a column of NaN or Inf alone.
+std::vector<double> columnPeaks(const std::vector<DifferenceSketch::Range>& ranges)
 {
-    if (ranges.empty())
-        return;
-    const double mid = top + kPanelHeight / 2.0;
-    const double scale = kPanelHeight / 2.0 * 0.95 / high;
-    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
-    cairo_set_line_width(cr, 1.0);
     const std::size_t columns = std::min(kColumns, ranges.size());
+    std::vector<double> peaks;
+    peaks.reserve(columns);
     for (std::size_t x = 0; x < columns; ++x)
     {
         DifferenceSketch::Range column;
@@ -46,17 +48,30 @@ void drawRanges(cairo_t* cr, double top, const std::vector<DifferenceSketch::Ran
         const std::size_t end = std::max(begin + 1, ranges.size() * (x + 1) / columns);
         for (std::size_t i = begin; i < end; ++i)
             column.merge(ranges[i]);
-        if (column.empty)
-            continue;
-        const double left = kLeft + static_cast<double>(kColumns) * static_cast<double>(x) / columns;
-        const double right = kLeft + static_cast<double>(kColumns) * static_cast<double>(x + 1) / columns;
-        const double yHigh = mid - std::clamp(static_cast<double>(column.high) * scale, -kPanelHeight / 2.0,
-                                              kPanelHeight / 2.0);
-        const double yLow = mid - std::clamp(static_cast<double>(column.low) * scale, -kPanelHeight / 2.0,
-                                             kPanelHeight / 2.0);
-        cairo_rectangle(cr, left, yHigh, std::max(1.0, right - left), std::max(1.0, yLow - yHigh));
+        peaks.push_back(column.empty ? NAN
+                                     : std::max(std::fabs(static_cast<double>(column.low)),
+                                                std::fabs(static_cast<double>(column.high))));
     }
-    cairo_fill(cr);
+    return peaks;
+}
+
+// Which colour is A, which B, which the difference, and the difference's scale.
+void legend(cairo_t* cr, const std::string& labelA, const std::string& labelB, const LevelScale& scale,
+            double peak, std::size_t channels)
+{
+    cairo_set_font_size(cr, 12.0);
+    double x = legendEntry(cr, kLeft, kLegendTop, kSeriesColours[0], "A: " + labelA);
+    legendEntry(cr, x, kLegendTop, kSeriesColours[1], "B: " + labelB);
+    x = legendEntry(cr, kLeft, kLegendTop + kLegendLine, kSeriesColours[2],
+                    "Difference A - B, to a scale of its own: " + decibelLabel(scale.topDb()) +
+                        " at the panel's top (its peak: " + dbfsText(peak) + ")");
+    if (channels > 1)
+    {
+        cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
+        cairo_move_to(cr, x, kLegendTop + kLegendLine);
+        const std::string note = "(" + std::to_string(channels) + " channels drawn over each other)";
+        cairo_show_text(cr, note.c_str());
+    }
 }
 
 } // namespace
@@ -133,29 +148,26 @@ void DifferenceSketch::halve()
 void writeDifferencePlot(const std::string& path, const DifferenceSketch& sketch, const std::string& title,
                          const std::string& labelA, const std::string& labelB, double peak, double seconds)
 {
-    const PlotCanvas canvas(kPlotTitleHeight + 3 * (kPanelHeight + kPlotGap) + 24, title);
+    const PlotCanvas canvas(kFirstPanelTop + 3 * kPanelStride - kPlotGap + kBottomMargin, title);
     cairo_t* cr = canvas.context();
 
     const auto& series = sketch.stretches();
-    const std::string labels[3] = {"A: " + labelA, "B: " + labelB, "Difference A - B"};
     // The difference is drawn to its own scale, so that a difference far below full scale shows.
-    const double highs[3] = {1.0, 1.0, peak > 0.0 && std::isfinite(peak) ? peak * 1.1 : 1.0};
+    const LevelScale scales[3] = {LevelScale(), LevelScale(), LevelScale::over(peak)};
+    const std::string labels[3] = {"A: " + labelA + " (peak level, dBFS)",
+                                   "B: " + labelB + " (peak level, dBFS)",
+                                   "Difference A - B (peak level, dBFS, to a scale of its own)"};
+    legend(cr, labelA, labelB, scales[2], peak, series[0].size());
     for (std::size_t s = 0; s < 3; ++s)
     {
-        const double top =
-            kPlotTitleHeight + kPlotGap * 0.6 + static_cast<double>(s) * (kPanelHeight + kPlotGap);
-        differencePanel(cr, top, labels[s] + (s == 2 ? " (peak " + dbfsText(peak) + ")" : ""), highs[s]);
-        for (std::size_t c = 0; c < series[s].size(); ++c)
-            drawRanges(cr, top, series[s][c], highs[s], kChannelColours[c % 2], c == 0 ? 0.9 : 0.55);
+        const double top = kFirstPanelTop + static_cast<double>(s) * kPanelStride;
+        panelFrame(cr, top, kPanelHeight, labels[s]);
+        levelScale(cr, yAt(top, 1.0), yAt(top, 0.0), scales[s].ticks());
+        timeAxis(cr, top, kPanelHeight, seconds);
+        for (const auto& channel : series[s])
+            levelEnvelope(cr, yAt(top, 1.0), yAt(top, 0.0), columnPeaks(channel), scales[s],
+                          kSeriesColours[s]);
     }
-
-    char axis[64];
-    std::snprintf(axis, sizeof(axis), "0 s .. %.2f s", seconds);
-    cairo_set_font_size(cr, 11.0);
-    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    cairo_move_to(cr, kLeft,
-                  kPlotTitleHeight + kPlotGap * 0.6 + 3 * (kPanelHeight + kPlotGap) - kPlotGap + 16);
-    cairo_show_text(cr, axis);
 
     canvas.writePng(path);
 }

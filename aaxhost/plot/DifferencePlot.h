@@ -1,6 +1,7 @@
-// A PNG of two renders and their difference (A − B), drawn with cairo. The waveforms are kept as
-// the minimum and maximum of each stretch of frames, and stretches double in length as the file
-// goes on, so a plot of an hour takes no more memory than one of a second.
+// A PNG of two renders and their difference (A − B), drawn with cairo: a panel each, in colours a
+// legend names, to dB scales (the difference to one of its own), over ticks in seconds. The waveforms are
+// kept as the minimum and maximum of each stretch of frames, and stretches double in length as the file goes
+// on, so a plot of an hour takes no more memory than one of a second.
 #pragma once
 
 #include <cstdint>

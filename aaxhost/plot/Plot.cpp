@@ -1,11 +1,11 @@
 #include "aaxhost/plot/Plot.h"
 
+#include "aaxhost/plot/LevelScale.h"
 #include "aaxhost/plot/PlotCanvas.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <memory>
+#include <limits>
 
 namespace aaxtool
 {
@@ -13,6 +13,10 @@ namespace
 {
 
 constexpr int kPanelHeight = 220;
+constexpr int kFirstPanelTop = kPlotTitleHeight + 20;
+constexpr int kPanelStride = kPanelHeight + kPlotTimeLabels + kPlotGap;
+constexpr int kBottomMargin = 12;
+constexpr double kInset = 5.0; // between a panel's border and its scale's ends
 constexpr double kLeft = kPlotLeft;
 
 struct Panel
@@ -20,49 +24,45 @@ struct Panel
     double top;
     double height;
     double width() const { return kPlotInnerWidth; }
+    // Where a scale position (0 at the bottom, 1 at the top) lies.
+    double yAt(double position) const { return top + kInset + (height - 2 * kInset) * (1.0 - position); }
 };
 
-void frame(cairo_t* cr, const Panel& panel, const std::string& label, double low, double high)
+// True when every sample of every input channel is zero.
+bool inputSilent(const PlotSketch& sketch)
 {
-    panelFrame(cr, panel.top, panel.height, label);
-    for (double value : {low, (low + high) / 2, high})
-    {
-        char text[32];
-        std::snprintf(text, sizeof(text), "%.2f", value);
-        scaleLine(cr, panel.top + panel.height * (high - value) / (high - low), text);
-    }
+    for (const auto& track : sketch.inputs())
+        for (std::size_t i = 0; i < track.lows().size(); ++i)
+            if (track.lows()[i] != 0.0f || track.highs()[i] != 0.0f)
+                return false;
+    return true;
 }
 
-// Lowest and highest sample under each pixel column; a column of NaN or Inf alone stays empty (a
-// render warns about them), so that no stroke runs to a coordinate that is no number.
-void waveform(cairo_t* cr, const Panel& panel, const RangeTrack& samples, PlotColour colour, double alpha)
+// The peak under each pixel column: the larger magnitude of its lowest and highest sample; NaN for
+// a column of NaN or Inf alone (a render warns about them), which stays empty.
+std::vector<double> columnPeaks(const RangeTrack& samples)
 {
     const int64_t frames = samples.items();
     if (frames == 0)
-        return;
-    const auto columns = static_cast<int64_t>(panel.width());
-    const double mid = panel.top + panel.height / 2;
-    const double scale = panel.height / 2 * 0.95;
-    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
-    cairo_set_line_width(cr, 1.0);
+        return {};
+    const auto columns = static_cast<int64_t>(kPlotInnerWidth);
+    std::vector<double> peaks;
+    peaks.reserve(static_cast<std::size_t>(columns));
     for (int64_t x = 0; x < columns; ++x)
     {
         const int64_t begin = frames * x / columns;
         const int64_t end = std::max(begin + 1, frames * (x + 1) / columns);
         double low = 0.0, high = 0.0;
         samples.range(begin, end, low, high);
-        if (low > high)
-            continue;
-        const double column = kLeft + static_cast<double>(x) + 0.5;
-        cairo_move_to(cr, column, mid - std::clamp(high, -1.0, 1.0) * scale);
-        cairo_line_to(cr, column, mid - std::clamp(low, -1.0, 1.0) * scale + 1);
+        peaks.push_back(low > high ? NAN : std::max(std::fabs(low), std::fabs(high)));
     }
-    cairo_stroke(cr);
+    return peaks;
 }
 
 // The gain per window; where a stretch holds several windows, the band between their lowest and
 // highest gain.
-void gainCurve(cairo_t* cr, const Panel& panel, const RangeTrack& gains, double high, PlotColour colour)
+void gainCurve(cairo_t* cr, const Panel& panel, const RangeTrack& gains, const GainScale& scale,
+               PlotColour colour)
 {
     const auto& lows = gains.lows();
     const auto& highs = gains.highs();
@@ -70,8 +70,7 @@ void gainCurve(cairo_t* cr, const Panel& panel, const RangeTrack& gains, double 
     const auto width = static_cast<double>(gains.itemsPerStretch());
     const auto xOf = [&](std::size_t i)
     { return kLeft + panel.width() * std::min((static_cast<double>(i) + 0.5) * width, windows) / windows; };
-    const auto yOf = [&](double gain)
-    { return panel.top + panel.height * (1.0 - std::min(gain, high) / high); };
+    const auto yOf = [&](double gain) { return panel.yAt(scale.position(gain)); };
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     cairo_set_line_width(cr, 1.5);
     for (const auto* edge : {&highs, &lows})
@@ -104,6 +103,24 @@ void gainCurve(cairo_t* cr, const Panel& panel, const RangeTrack& gains, double 
     cairo_stroke(cr);
 }
 
+// The scale that holds every gain the sketch has.
+GainScale gainScaleOf(const PlotSketch& sketch)
+{
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
+    for (const auto& channel : sketch.gains())
+    {
+        const auto& gains = channel.gains();
+        for (std::size_t i = 0; i < gains.highs().size(); ++i)
+            if (gains.lows()[i] <= gains.highs()[i])
+            {
+                lowest = std::min(lowest, static_cast<double>(gains.lows()[i]));
+                highest = std::max(highest, static_cast<double>(gains.highs()[i]));
+            }
+    }
+    return GainScale::covering(lowest, highest);
+}
+
 void legend(cairo_t* cr, const Panel& panel, std::size_t channels)
 {
     if (channels < 2)
@@ -111,62 +128,71 @@ void legend(cairo_t* cr, const Panel& panel, std::size_t channels)
     const char* names[2] = {"left", "right"};
     cairo_set_font_size(cr, 11.0);
     for (std::size_t c = 0; c < channels && c < 2; ++c)
-    {
-        const double x = kLeft + panel.width() - 120 + 60 * static_cast<double>(c);
-        cairo_set_source_rgb(cr, kChannelColours[c].r, kChannelColours[c].g, kChannelColours[c].b);
-        cairo_rectangle(cr, x, panel.top - 17, 10, 10);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        cairo_move_to(cr, x + 14, panel.top - 8);
-        cairo_show_text(cr, names[c]);
-    }
+        legendEntry(cr, kLeft + panel.width() - 120 + 60 * static_cast<double>(c), panel.top - 8,
+                    kChannelColours[c], names[c]);
+}
+
+void levelPanel(cairo_t* cr, const Panel& panel, const std::string& label,
+                const std::vector<RangeTrack>& channels, double seconds)
+{
+    const LevelScale scale;
+    panelFrame(cr, panel.top, panel.height, label + " (peak level, dBFS)");
+    levelScale(cr, panel.yAt(1.0), panel.yAt(0.0), scale.ticks());
+    timeAxis(cr, panel.top, panel.height, seconds);
+    for (std::size_t c = 0; c < channels.size(); ++c)
+        levelEnvelope(cr, panel.yAt(1.0), panel.yAt(0.0), columnPeaks(channels[c]), scale,
+                      kChannelColours[c % 2]);
+    legend(cr, panel, channels.size());
+}
+
+void gainPanel(cairo_t* cr, const Panel& panel, const PlotSketch& sketch, double seconds)
+{
+    const GainScale scale = gainScaleOf(sketch);
+    panelFrame(cr, panel.top, panel.height, "Gain (output RMS over input RMS in 5 ms windows, dB)");
+    levelScale(cr, panel.yAt(1.0), panel.yAt(0.0), scale.ticks());
+    timeAxis(cr, panel.top, panel.height, seconds);
+    for (std::size_t c = 0; c < sketch.gains().size(); ++c)
+        gainCurve(cr, panel, sketch.gains()[c].gains(), scale, kChannelColours[c % 2]);
+    legend(cr, panel, sketch.gains().size());
 }
 
 } // namespace
 
+std::vector<PlotPanel> plotPanels(const PlotSketch& sketch)
+{
+    if (inputSilent(sketch))
+        return {PlotPanel::Output};
+    return {PlotPanel::Input, PlotPanel::Output, PlotPanel::Gain};
+}
+
+int plotHeight(std::size_t panels, std::size_t lanes)
+{
+    return kFirstPanelTop + static_cast<int>(panels) * kPanelStride - kPlotGap + kBottomMargin +
+           static_cast<int>(automationLanesHeight(lanes));
+}
+
 void writePlot(const std::string& path, const PlotSketch& sketch, const std::string& title,
                const std::vector<AutomationLane>& lanes)
 {
-    const int height = kPlotTitleHeight + 3 * (kPanelHeight + kPlotGap) + 24 +
-                       static_cast<int>(automationLanesHeight(lanes.size()));
-    const PlotCanvas canvas(height, title);
+    const auto panels = plotPanels(sketch);
+    const PlotCanvas canvas(plotHeight(panels.size(), lanes.size()), title);
     cairo_t* cr = canvas.context();
 
-    const Panel inputPanel{kPlotTitleHeight + kPlotGap * 0.6, kPanelHeight};
-    const Panel outputPanel{inputPanel.top + kPanelHeight + kPlotGap, kPanelHeight};
-    const Panel gainPanel{outputPanel.top + kPanelHeight + kPlotGap, kPanelHeight};
-
-    frame(cr, inputPanel, "Input", -1.0, 1.0);
-    for (std::size_t c = 0; c < sketch.inputs().size(); ++c)
-        waveform(cr, inputPanel, sketch.inputs()[c], kChannelColours[c % 2], c == 0 ? 0.9 : 0.55);
-    legend(cr, inputPanel, sketch.inputs().size());
-
-    frame(cr, outputPanel, "Output", -1.0, 1.0);
-    for (std::size_t c = 0; c < sketch.outputs().size(); ++c)
-        waveform(cr, outputPanel, sketch.outputs()[c], kChannelColours[c % 2], c == 0 ? 0.9 : 0.55);
-    legend(cr, outputPanel, sketch.outputs().size());
-
-    double high = 1.0;
-    for (const auto& channel : sketch.gains())
-    {
-        const auto& gains = channel.gains();
-        for (std::size_t i = 0; i < gains.highs().size(); ++i)
-            if (gains.lows()[i] <= gains.highs()[i])
-                high = std::max(high, static_cast<double>(gains.highs()[i]) * 1.05);
-    }
-    frame(cr, gainPanel, "Gain envelope (output RMS / input RMS, 5 ms windows)", 0.0, high);
-    for (std::size_t c = 0; c < sketch.gains().size(); ++c)
-        gainCurve(cr, gainPanel, sketch.gains()[c].gains(), high, kChannelColours[c % 2]);
-    legend(cr, gainPanel, sketch.gains().size());
-
     const int64_t frames = sketch.outputs().empty() ? 0 : sketch.outputs()[0].items();
-    char axis[64];
-    std::snprintf(axis, sizeof(axis), "0 s .. %.2f s", static_cast<double>(frames) / sketch.sampleRate());
-    cairo_set_font_size(cr, 11.0);
-    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-    cairo_move_to(cr, kLeft, gainPanel.top + kPanelHeight + 16);
-    cairo_show_text(cr, axis);
-    drawAutomationLanes(cr, lanes, gainPanel.top + kPanelHeight + 16, kLeft, gainPanel.width());
+    const double seconds = static_cast<double>(frames) / sketch.sampleRate();
+    double top = kFirstPanelTop;
+    for (const PlotPanel kind : panels)
+    {
+        const Panel panel{top, kPanelHeight};
+        if (kind == PlotPanel::Input)
+            levelPanel(cr, panel, "Input", sketch.inputs(), seconds);
+        else if (kind == PlotPanel::Output)
+            levelPanel(cr, panel, "Output", sketch.outputs(), seconds);
+        else
+            gainPanel(cr, panel, sketch, seconds);
+        top += kPanelStride;
+    }
+    drawAutomationLanes(cr, lanes, top - kPlotGap, kLeft, kPlotInnerWidth, seconds);
 
     canvas.writePng(path);
 }

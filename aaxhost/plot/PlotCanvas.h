@@ -1,12 +1,15 @@
 // What every picture the tool draws shares: the width and margins, the channel colours, a white
-// canvas with its title, the frame of a labelled panel with its scale lines, and the PNG written
-// at the end. Drawn with cairo.
+// canvas with its title, the frame of a labelled panel with its scale lines and its time axis, and
+// the PNG written at the end. Drawn with cairo.
 #pragma once
 
 #include <cairo.h>
 
+#include "aaxhost/plot/LevelScale.h"
+
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace aaxtool
 {
@@ -15,7 +18,8 @@ constexpr int kPlotWidth = 1200;
 constexpr int kPlotTitleHeight = 36;
 constexpr int kPlotLeft = 70; // the scale's texts stand left of it
 constexpr int kPlotRight = 20;
-constexpr int kPlotGap = 34; // between panels, room for a panel's label
+constexpr int kPlotGap = 34;        // between panels, room for a panel's label
+constexpr int kPlotTimeLabels = 16; // under a panel, its time axis's labels
 constexpr double kPlotInnerWidth = kPlotWidth - kPlotLeft - kPlotRight;
 
 struct PlotColour
@@ -51,5 +55,23 @@ void panelFrame(cairo_t* cr, double top, double height, const std::string& label
 
 // A faint line across a panel at `y`, with `text` in the left margin.
 void scaleLine(cairo_t* cr, double y, const char* text);
+
+// The panel's level scale: a scale line per tick, placed by its position (0 at `bottom`, 1 at
+// `top`).
+void levelScale(cairo_t* cr, double top, double bottom, const std::vector<LevelTick>& ticks);
+
+// The peaks of a level panel's columns, spread over the plot's inner width: a band from `bottom` up
+// to each column's level and its outline in `colour`, with a red mark at `top` over a column above
+// the scale's top. A column whose peak is NaN (no finite sample under it) stays empty.
+void levelEnvelope(cairo_t* cr, double top, double bottom, const std::vector<double>& peaks,
+                   const LevelScale& scale, PlotColour colour);
+
+// Faint lines down a panel at the time ticks of `seconds` (the plot's length, across the plot's
+// inner width) and their labels under it.
+void timeAxis(cairo_t* cr, double top, double height, double seconds);
+
+// A square of `colour` and `text` after it, from `x` on the text's baseline `y`; answers where the
+// next entry may start.
+double legendEntry(cairo_t* cr, double x, double y, PlotColour colour, const std::string& text);
 
 } // namespace aaxtool

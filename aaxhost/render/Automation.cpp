@@ -1,6 +1,6 @@
 #include "aaxhost/render/Automation.h"
 
-#include "aaxhost/session/ValueTextMatch.h"
+#include "aaxhost/session/ValueFinder.h"
 
 #include "aaxhost/base/ToolError.h"
 #include "aaxhost/files/InputFile.h"
@@ -125,8 +125,8 @@ int64_t keyframeFrame(const nlohmann::ordered_json& item, int sampleRate, const 
 }
 
 // "value": a normalised number, or a text the plug-in shows for the parameter.
-double keyframeValue(const nlohmann::ordered_json& item, AAX_IACFEffectParameters_V2& effect,
-                     const AutomatedParameter& parameter, const KeyframeErrors& fail)
+double keyframeValue(const nlohmann::ordered_json& item, ValueFinder& finder, const ParameterRow& row,
+                     const KeyframeErrors& fail)
 {
     const auto value = item.find("value");
     if (value == item.end())
@@ -140,9 +140,11 @@ double keyframeValue(const nlohmann::ordered_json& item, AAX_IACFEffectParameter
     }
     else if (value->is_string())
     {
-        if (!valueOfText(effect, parameter.id, value->get<std::string>(), normalised))
-            fail(quoted(value->get<std::string>()) + " is not a text the plug-in shows for " +
-                 parameter.name + " at any of the values 0.00, 0.01 … 1.00");
+        const std::string text = value->get<std::string>();
+        const TextMatch match = finder.find(row, text);
+        if (!match.value)
+            fail("no value of " + bareName(row.name, false) + " shows " + quoted(text) + nearestTexts(match));
+        normalised = *match.value;
     }
     else
         fail("\"value\" must be a normalised number from 0 to 1 or one of the parameter's value texts");
@@ -159,8 +161,8 @@ AutomationCurve keyframeCurve(const nlohmann::ordered_json& item, const Keyframe
     fail("unknown curve " + curve->dump() + " (step or linear)");
 }
 
-Keyframe readKeyframe(const nlohmann::ordered_json& item, AAX_IACFEffectParameters_V2& effect,
-                      const AutomatedParameter& parameter, int sampleRate, const KeyframeErrors& fail)
+Keyframe readKeyframe(const nlohmann::ordered_json& item, ValueFinder& finder, const ParameterRow& row,
+                      int sampleRate, const KeyframeErrors& fail)
 {
     if (!item.is_object())
         fail("expected an object {\"time\": …, \"value\": …}");
@@ -169,7 +171,7 @@ Keyframe readKeyframe(const nlohmann::ordered_json& item, AAX_IACFEffectParamete
             fail("unknown key " + quoted(key) + " (time or sample, value, curve)");
     Keyframe keyframe;
     keyframe.frame = keyframeFrame(item, sampleRate, fail);
-    keyframe.value = keyframeValue(item, effect, parameter, fail);
+    keyframe.value = keyframeValue(item, finder, row, fail);
     keyframe.curve = keyframeCurve(item, fail);
     return keyframe;
 }
@@ -208,12 +210,14 @@ double automationValueForBlock(const std::vector<Keyframe>& keyframes, int64_t f
     return automationValueAt(keyframes, static_cast<double>(firstFrame));
 }
 
-Automation::Automation(const std::string& path_, AAX_IACFEffectParameters_V2& effect, int sampleRate)
+Automation::Automation(const std::string& path_, AAX_IACFEffectParameters_V2& effect, int sampleRate,
+                       const std::string& corePath)
     : path(path_)
 {
     const FileErrors errors(path);
     const auto document = readDocument(path, errors);
     const auto rows = readParameters(effect);
+    ValueFinder finder(effect, corePath);
     for (const auto& [given, list] : document["parameters"].items())
     {
         const ParameterRow* row = findParameter(rows, given);
@@ -232,7 +236,7 @@ Automation::Automation(const std::string& path_, AAX_IACFEffectParameters_V2& ef
         for (std::size_t index = 0; index < list.size(); ++index)
         {
             const KeyframeErrors fail{errors, given, index};
-            const Keyframe keyframe = readKeyframe(list[index], effect, parameter, sampleRate, fail);
+            const Keyframe keyframe = readKeyframe(list[index], finder, *row, sampleRate, fail);
             if (!parameter.keyframes.empty() && keyframe.frame < parameter.keyframes.back().frame)
                 fail("its time goes backwards: frame " + std::to_string(keyframe.frame) + " (" +
                      number(static_cast<double>(keyframe.frame) / sampleRate) + " s) comes after frame " +

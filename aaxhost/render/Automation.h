@@ -54,8 +54,10 @@ class Automation
 public:
     Automation() = default;
     // Reads and checks the file against the instance's parameters; times in seconds become frames
-    // at `sampleRate`. Fails (ToolError) with the file, the parameter and the keyframe.
-    Automation(const std::string& path, AAX_IACFEffectParameters_V2& effect, int sampleRate);
+    // at `sampleRate`. Texts are found as --set finds them, in the display of the core at
+    // `corePath` (ValueFinder.h). Fails (ToolError) with the file, the parameter and the keyframe.
+    Automation(const std::string& path, AAX_IACFEffectParameters_V2& effect, int sampleRate,
+               const std::string& corePath = {});
 
     bool empty() const { return automated.empty(); }
     const std::string& file() const { return path; }

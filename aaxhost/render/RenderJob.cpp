@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -248,7 +249,7 @@ private:
         wanted = parseSettings(options.settings, *effect, session.location().corePath());
         if (options.automation.empty())
             return;
-        automation = Automation(options.automation, *effect, rate);
+        automation = Automation(options.automation, *effect, rate, session.location().corePath());
         refuseSetAndAutomation(wanted, automation);
         if (options.bypass && automation.find(kBypassID) != nullptr)
             throw ToolError("--bypass and --automation " + options.automation +
@@ -264,7 +265,9 @@ private:
         if (changesState)
         {
             progress.update("waiting for the core's first display update");
-            announces = session.waitForResync(kFirstResyncSeconds);
+            const auto first = session.waitForFirstResync(*instance);
+            announces = first != PluginSession::FirstResync::None;
+            announcesWhilePlaying = first == PluginSession::FirstResync::WhilePlaying;
         }
         // The core's own record: its identity goes with a saved state, its program count bounds
         // --program.
@@ -280,13 +283,13 @@ private:
             if (!status)
                 throw ToolError("cannot restore the state " + options.loadState + ": " + status.message());
             if (announces)
-                session.waitForResync(kLaterResyncSeconds);
+                waitForLaterResync();
         }
         if (options.program >= 0)
         {
             selectProgram(*instance, options.program, session.coreFacts().programCount);
             if (announces)
-                session.waitForResync(kLaterResyncSeconds);
+                waitForLaterResync();
         }
         settingsOutcome = applySettings(*instance, wanted, announces);
         progress.finish();
@@ -294,6 +297,15 @@ private:
             strictOrWarn("could not set " + joinedIds(settingsOutcome.missed, *effect) + ": " +
                              settingsOutcome.reason,
                          options.strict);
+    }
+
+    // A core that announced only while the instance played is played again while it is waited for.
+    void waitForLaterResync()
+    {
+        if (announcesWhilePlaying)
+            session.waitForResyncWhilePlaying(*instance, kLaterResyncSeconds);
+        else
+            session.waitForResync(kLaterResyncSeconds);
     }
 
     void setBypass()
@@ -422,9 +434,30 @@ private:
         for (const auto& parameter : automation.parameters())
             report.automatedLines.push_back(automatedText(parameter));
         warnAboutOutput(report.out, job.format, rate);
+        warnAboutLateKeyframes();
         if (!notTaken.empty())
             std::cerr << "aaxhost: warning: " << notTaken << "\n";
         return report;
+    }
+
+    // Keyframes the render ended before: the file was meant for longer audio.
+    void warnAboutLateKeyframes() const
+    {
+        const int64_t end = totals.outputFrames;
+        for (const auto& parameter : automation.parameters())
+        {
+            const auto late = std::find_if(parameter.keyframes.begin(), parameter.keyframes.end(),
+                                           [end](const Keyframe& keyframe) { return keyframe.frame >= end; });
+            if (late == parameter.keyframes.end())
+                continue;
+            const auto count = parameter.keyframes.end() - late;
+            char text[160];
+            std::snprintf(text, sizeof(text), "%s from %.3f s on, at or beyond the end of the audio (%.3f s)",
+                          count == 1 ? "keyframe" : "keyframes", static_cast<double>(late->frame) / rate,
+                          static_cast<double>(end) / rate);
+            std::cerr << "aaxhost: warning: the automation file " << automation.file() << ": parameter '"
+                      << parameter.name << "': " << count << " " << text << ", never reached\n";
+        }
     }
 
     PluginSession& session;
@@ -442,6 +475,7 @@ private:
     std::vector<ParameterSetting> wanted;
     Automation automation;
     bool announces = false;
+    bool announcesWhilePlaying = false; // only once the instance played blocks
     CoreIdentity core{};
     SettingsOutcome settingsOutcome;
     bool bypassed = false;

@@ -36,6 +36,7 @@ struct RenderOptions
     std::string plot;
     bool strict = false; // a value not set or a state saved over another core is an error
     bool json = false;
+    double timeout = 0.0; // seconds the whole run may take; 0: no limit
 };
 
 } // namespace aaxtool

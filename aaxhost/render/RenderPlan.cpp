@@ -4,6 +4,7 @@
 #include "aaxhost/files/DistinctFiles.h"
 #include "aaxhost/files/OutputFile.h"
 #include "aaxhost/files/OutputFolder.h"
+#include "aaxhost/files/StandardStreams.h"
 
 #include <filesystem>
 
@@ -72,6 +73,12 @@ RenderPlan planRender(const RenderOptions& options)
                                 " would both render into " + plan.jobs[j].output +
                                 ": rename one, or render them into different folders");
 
+    for (const auto& job : plan.jobs)
+    {
+        requireOneStandardInput(job.input, "IN", options.midi, "--midi");
+        requireOneStandardInput(job.input, "IN", options.automation, "--automation");
+        requireOneStandardInput(job.input, "IN", options.loadState, "--load-state");
+    }
     std::vector<NamedFile> inputs{{"--midi", options.midi},
                                   {"--automation", options.automation},
                                   {"--load-state", options.loadState},
@@ -103,7 +110,8 @@ RenderPlan planRender(const RenderOptions& options)
         for (const auto& output : outputs)
         {
             std::error_code error;
-            if (!output.path.empty() && fs::exists(fs::symlink_status(output.path, error)))
+            if (!output.path.empty() && !isStandardStream(output.path) &&
+                fs::exists(fs::symlink_status(output.path, error)))
                 throw ToolError((output.option == "OUT" || output.option.rfind("the output", 0) == 0
                                      ? "the output " + output.path
                                      : "the " + output.option + " file " + output.path) +

@@ -3,7 +3,7 @@
 #include "aaxhost/base/TextEncoding.h"
 #include "aaxhost/base/ToolError.h"
 #include "aaxhost/core/CoreReader.h"
-#include "aaxhost/session/ValueTextMatch.h"
+#include "aaxhost/session/ValueFinder.h"
 #include "aaxhost/state/StateChunks.h"
 
 #include <algorithm>
@@ -112,53 +112,11 @@ const ParameterRow* findParameter(const std::vector<ParameterRow>& rows, const s
     return nullptr;
 }
 
-bool valueOfText(AAX_IACFEffectParameters_V2& effect, const std::string& id, const std::string& wanted,
-                 double& value)
-{
-    const auto match = matchValueText(effect, id, wanted);
-    if (match.value)
-        value = *match.value;
-    return match.value.has_value();
-}
-
 std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& given,
                                             AAX_IACFEffectParameters_V2& effect, const std::string& corePath)
 {
     const auto rows = readParameters(effect);
-    // Opened for the first text that needs the core's own display.
-    std::unique_ptr<CoreReader> core;
-    bool coreTried = corePath.empty();
-    const auto coreTextOf = [&](const ParameterRow& row) -> TextSource
-    {
-        // A two-state parameter reaches the core as 0 or 1 through the plug-in's own taper, whatever
-        // the value: its texts are the plug-in's.
-        if (row.id == kBypassID || row.twoState)
-            return {};
-        if (!coreTried)
-        {
-            coreTried = true;
-            try
-            {
-                core = std::make_unique<CoreReader>(corePath);
-            }
-            catch (const ToolError&)
-            {
-                // The plug-in's texts alone, then.
-            }
-        }
-        if (!core)
-            return {};
-        const int index = std::atoi(row.id.c_str());
-        return [&core, index](double value)
-        {
-            core->setParameter(index, static_cast<float>(value));
-            ShownText text;
-            // The core's bytes need not be UTF-8; the nearest candidates of an error show them.
-            text.bare = utf8Text(core->parameterDisplay(index));
-            text.withUnit = text.bare + utf8Text(core->parameterLabel(index));
-            return text;
-        };
-    };
+    ValueFinder finder(effect, corePath);
     std::vector<ParameterSetting> settings;
     for (const auto& text : given)
     {
@@ -182,15 +140,10 @@ std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& give
         }
         else
         {
-            const TextMatch match = matchValueText(effect, row->id, valueGiven, coreTextOf(*row));
+            const TextMatch match = finder.find(*row, valueGiven);
             if (!match.value)
-            {
-                std::string nearest;
-                for (const auto& candidate : match.nearest)
-                    nearest += (nearest.empty() ? "; nearest: \"" : ", \"") + candidate + "\"";
                 throw ToolError("bad --set '" + text + "': no value of " + bareName(row->name, false) +
-                                " shows \"" + valueGiven + "\"" + nearest);
-            }
+                                " shows \"" + valueGiven + "\"" + nearestTexts(match));
             setting.value = *match.value;
         }
         settings.push_back(setting);

@@ -25,8 +25,8 @@ struct ParameterSetting
 
 // ID is a parameter ID ("0", "MasterBypassID") or a parameter's name without its index prefix
 // (case ignored); VALUE a normalised number from 0 to 1 or a text the parameter shows for some value
-// (ValueTextMatch.h), searched over the core's own display through a private instance of the core
-// at `corePath` (the plug-in's texts alone when it is empty or cannot be loaded).
+// (ValueFinder.h), searched over the core's own display through a private instance of the core at
+// `corePath` (the plug-in's texts alone when it is empty or cannot be loaded).
 // Fails (ToolError) on bad syntax, an unknown ID, a value out of range or a text no value shows.
 std::vector<ParameterSetting> parseSettings(const std::vector<std::string>& given,
                                             AAX_IACFEffectParameters_V2& effect,
@@ -43,10 +43,6 @@ std::string nearestNames(const std::vector<ParameterRow>& rows, const std::strin
 // The row of a parameter ID ("0", "MasterBypassID") or name without its index prefix (case
 // ignored), or null.
 const ParameterRow* findParameter(const std::vector<ParameterRow>& rows, const std::string& id);
-
-// The normalised value whose text in the plug-in's display is `wanted` (ValueTextMatch.h).
-bool valueOfText(AAX_IACFEffectParameters_V2& effect, const std::string& id, const std::string& wanted,
-                 double& value);
 
 struct SettingsOutcome
 {

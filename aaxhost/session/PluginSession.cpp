@@ -214,4 +214,35 @@ bool PluginSession::waitForResync(double seconds)
     return false;
 }
 
+bool PluginSession::waitForResyncWhilePlaying(aaxhost::Instance& instance, double seconds)
+{
+    constexpr int kBlock = 512;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        for (auto& input : instance.inputs())
+            input.assign(kBlock, 0.0f);
+        for (auto& output : instance.outputs())
+            output.assign(kBlock, 0.0f);
+        instance.setMidi({});
+        const auto status = instance.render(kBlock);
+        if (!status)
+            throw ToolError("rendering while waiting for the core's display update failed: " +
+                            status.message());
+        // About a block's time at 48 kHz between blocks, as a host plays them.
+        if (waitForResync(0.01))
+            return true;
+    }
+    return false;
+}
+
+PluginSession::FirstResync PluginSession::waitForFirstResync(aaxhost::Instance& instance)
+{
+    if (waitForResync(kFirstResyncSeconds))
+        return FirstResync::AsItStands;
+    if (waitForResyncWhilePlaying(instance, kNeverAnnouncesSeconds - kFirstResyncSeconds))
+        return FirstResync::WhilePlaying;
+    return FirstResync::None;
+}
+
 } // namespace aaxtool

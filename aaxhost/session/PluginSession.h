@@ -71,6 +71,19 @@ public:
     // Pumps until the core's values have been resynchronised to the host once more (the core
     // announced a display update) or `seconds` have passed; answers whether one happened.
     bool waitForResync(double seconds);
+    // As waitForResync, while the instance plays blocks of silence as a host plays a track: a core
+    // may announce its display update from its processReplacing alone.
+    bool waitForResyncWhilePlaying(aaxhost::Instance& instance, double seconds);
+    // The first wait for the core's read-back (kNeverAnnouncesSeconds in all): first as the
+    // instance stands, so that a core announcing on resume is read back with no block played and a
+    // render starts where it would; then while the instance plays.
+    enum class FirstResync
+    {
+        None,
+        AsItStands,
+        WhilePlaying,
+    };
+    FirstResync waitForFirstResync(aaxhost::Instance& instance);
     // The core IDs of the instance's parameters (all but the master bypass).
     int coreParameterCount();
 

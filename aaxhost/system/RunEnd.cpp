@@ -35,6 +35,13 @@ void endInterruptedRun()
     exitAtOnce(128 + interruption());
 }
 
+void endTimedOutRun(const std::string& message)
+{
+    killRunningChildren();
+    removeTemporaryPathsForGood();
+    exitAtOnce(reportError(message, 1));
+}
+
 int reportError(const std::string& message, int exitCode)
 {
     const int signal = interruption();

@@ -16,6 +16,9 @@ int reportError(const std::string& message, int exitCode);
 // For the watchers: ends the run at once (children killed, temporary paths removed, the error line
 // written, exit code 128 + the signal).
 [[noreturn]] void endInterruptedRun();
+// For the deadline's watcher: ends the run at once as endInterruptedRun does, with `message` as its
+// error line and exit code 1.
+[[noreturn]] void endTimedOutRun(const std::string& message);
 // The watchers' own part: the tool's standard error as it was at the start, and ending the process
 // without waiting for anything.
 void writeOwnStandardError(const std::string& text);

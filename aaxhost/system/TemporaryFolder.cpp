@@ -15,7 +15,7 @@ namespace
 
 // Made, not found: creating a folder fails when the name is taken, so no other process can hold
 // the one this answers.
-fs::path freshFolder(const fs::path& base, const std::string& stem)
+fs::path freshFolder(const fs::path& base, const std::string& prefix)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device entropy;
@@ -23,7 +23,7 @@ fs::path freshFolder(const fs::path& base, const std::string& stem)
     std::uniform_int_distribution<std::size_t> letter(0, sizeof(letters) - 2);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        std::string name = kTemporaryFolderPrefix + stem + "-";
+        std::string name = prefix;
         for (int i = 0; i < 6; ++i)
             name += letters[letter(pick)];
         const fs::path candidate = base / name;
@@ -67,8 +67,12 @@ bool isToolTemporaryFolder(const std::string& folder)
     if (error || !path.is_absolute())
         return false;
     const std::string name = path.filename().string();
+    if (!fs::is_directory(fs::symlink_status(path, error)))
+        return false;
+    if (name.rfind(kStagingFolderPrefix, 0) == 0 && name.size() == sizeof(kStagingFolderPrefix) - 1 + 6)
+        return true;
     return name.rfind(kTemporaryFolderPrefix, 0) == 0 && name.size() > sizeof(kTemporaryFolderPrefix) &&
-           fs::is_directory(fs::symlink_status(path, error)) && sameFolder(path.parent_path(), base);
+           sameFolder(path.parent_path(), base);
 }
 
 TemporaryFolder::TemporaryFolder(const std::string& stem)
@@ -77,7 +81,15 @@ TemporaryFolder::TemporaryFolder(const std::string& stem)
     const fs::path base = fs::temp_directory_path(error);
     if (error)
         throw ToolError("no temporary folder: " + error.message());
-    folder = freshFolder(base, stem).string();
+    folder = freshFolder(base, kTemporaryFolderPrefix + stem + "-").string();
+    registerTemporaryPath(folder);
+    guardian = std::make_unique<FolderGuardian>(folder);
+}
+
+TemporaryFolder::TemporaryFolder(const BesideOutputs& place)
+{
+    const fs::path base = place.folder.empty() ? fs::path(".") : fs::path(place.folder);
+    folder = fs::absolute(freshFolder(base, kStagingFolderPrefix)).string();
     registerTemporaryPath(folder);
     guardian = std::make_unique<FolderGuardian>(folder);
 }

@@ -7,6 +7,7 @@
 #include "aaxhost/validate/CheckSelection.h"
 #include "aaxhost/validate/CheckTable.h"
 #include "aaxhost/validate/ValidationOutputs.h"
+#include "aaxhost/validate/checks/CheckPlace.h"
 
 #include <chrono>
 #include <cstdio>
@@ -76,8 +77,23 @@ std::vector<std::string> childArguments(const ValidateOptions& options, const st
 
 // The child's answer is the file it wrote at the end (a core may print anything on the child's
 // standard output); anything else is the check's failure. `answered` tells the two apart.
+// Where the child notes the configuration it renders in.
+std::string placeFileOf(const std::string& answerFile)
+{
+    return answerFile + ".place";
+}
+
+// A crash or a hang names the configuration it happened in, so that it can be run again: the rate,
+// layout and block size the check last rendered at, the seed and the repetition.
+std::string configurationOf(const std::string& answerFile, uint32_t seed, int repetition)
+{
+    const std::string place = lastPlaceIn(placeFileOf(answerFile));
+    return " (configuration: " + (place.empty() ? std::string() : place + "; ") + "seed " +
+           std::to_string(seed) + ", repetition " + std::to_string(repetition) + ")";
+}
+
 CheckResult resultOfChild(const ChildResult& child, const std::string& answerFile, double limit,
-                          bool& answered)
+                          uint32_t seed, int repetition, bool& answered)
 {
     answered = false;
     if (!child.started)
@@ -88,10 +104,12 @@ CheckResult resultOfChild(const ChildResult& child, const std::string& answerFil
     {
         char text[64];
         std::snprintf(text, sizeof(text), "hung: no answer within %g s", limit);
-        return {CheckStatus::Fail, text + context, {}};
+        return {CheckStatus::Fail, text + configurationOf(answerFile, seed, repetition) + context, {}};
     }
     if (!child.crash.empty())
-        return {CheckStatus::Fail, "crashed: " + child.crash + context, {}};
+        return {CheckStatus::Fail,
+                "crashed: " + child.crash + configurationOf(answerFile, seed, repetition) + context,
+                {}};
     std::ifstream file(answerFile);
     const auto answer = nlohmann::json::parse(file, nullptr, false);
     if (answer.is_discarded() || !answer.is_object() || !answer.contains("result"))
@@ -149,7 +167,7 @@ CheckOutcome CheckProcess::run(const CheckInfo& info, int repetition, std::size_
     const ChildResult child = runChild(self, childArguments(options, info.name, seed, answerFile, artifacts),
                                        options.timeout, scratch.path());
     CheckOutcome outcome{info,
-                         resultOfChild(child, answerFile, options.timeout, answered),
+                         resultOfChild(child, answerFile, options.timeout, seed, repetition, answered),
                          child.seconds,
                          repetition,
                          seed,
@@ -166,6 +184,8 @@ int runCheckHere(const ValidateOptions& options, const CheckContext& context, co
     if (!unknownCheckMessage(options.check).empty())
         throw UsageError(unknownCheckMessage(options.check));
     const CheckInfo info = checkInfo(options.check);
+    if (!options.answerFile.empty())
+        keepPlacesIn(placeFileOf(options.answerFile));
     const auto started = std::chrono::steady_clock::now();
     const CheckResult result = runCheck(options.check, context);
     const CheckOutcome outcome{info, result, secondsSince(started), 1, options.seed, {}, {}};

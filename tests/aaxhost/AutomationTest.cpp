@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ValueAboveOne", R"({"parameters": {"Depth": [{"time": 0, "value": 1.5}]}})",
                 "parameter 'Depth', keyframe 0: the value 1.5 is not a normalised value from 0 to 1"},
         BadFile{"TextTheCoreNeverShows", R"({"parameters": {"Shape": [{"time": 0, "value": "Purple"}]}})",
-                "parameter 'Shape', keyframe 0: 'Purple' is not a text the plug-in shows for "},
+                "parameter 'Shape', keyframe 0: no value of Shape shows 'Purple'; nearest: "},
         BadFile{
             "UnknownCurve",
             R"({"parameters": {"Depth": [{"time": 0, "value": 0}, {"time": 1, "value": 1, "curve": "cubic"}]}})",

@@ -223,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedValue{"PositiveTolerance",
                      {"diff", "in.wav", "in.wav", "--tolerance", "30"},
                      "--tolerance 30 would pass every pair of files"},
-        RefusedValue{"UnknownCheckInAList", {"validate", "--only", "entry,frob"}, "unknown check 'frob'"}),
+        RefusedValue{"UnknownCheckInAList", {"validate", "--only", "entry,frob"}, "unknown check 'frob'"},
+        RefusedValue{"ZeroTimeout", {"render", "in.wav", "out.wav", "--timeout", "0"}, "must be above 0 (0)"},
+        RefusedValue{"NegativeCheckTimeout", {"validate", "--timeout", "-5"}, "must be above 0 (-5)"}),
     [](const testing::TestParamInfo<RefusedValue>& info) { return std::string(info.param.name); });
 
 // Options stand anywhere: a repeatable option takes one value per occurrence, and a list option

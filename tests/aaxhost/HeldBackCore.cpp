@@ -3,7 +3,8 @@
 // reach it, and its state has no parameter-dump form to carry them instead.
 //
 // Built with FAULTY_CORE it also fails the way cores that crash or hang do: its processReplacing
-// crashes the process and its effSetChunk never returns, for the validator's tests.
+// crashes the process on a block that holds sound (silence, which a host plays while it waits for
+// the core, passes) and its effSetChunk never returns, for the validator's tests.
 // Built with QUIET_SET_CHUNK it loads a bank chunk and answers 0 all the same, as amsynth does,
 // and has three programs.
 // Built with SIMPLE_CORE it is the simplest core there is: one parameter, no chunks, no programs.
@@ -107,7 +108,10 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
 {
 #ifdef FAULTY_CORE
     // A write through a wild pointer, which the system ends as it ends a real core's.
-    *reinterpret_cast<volatile int*>(wildAddress) = 1;
+    for (int channel = 0; channel < 2; ++channel)
+        for (VstInt32 i = 0; i < frames; ++i)
+            if (inputs[channel][i] != 0.0f)
+                *reinterpret_cast<volatile int*>(wildAddress) = 1;
 #endif
     const float gain = static_cast<HeldBackCore*>(effect->object)->gain;
     for (int channel = 0; channel < 2; ++channel)

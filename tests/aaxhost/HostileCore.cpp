@@ -17,6 +17,8 @@
 //                        its first block, the rest the host's time info), per MIDI event
 //                        "event FRAME STATUS DATA1" (FRAME where it lands), per parameter value
 //                        "value FRAME VALUE" (set before the block from FRAME)
+//   announce-in-process  announces a display update from its first processReplacing after each
+//                        resume (what the contract suggests for a core that sets up there)
 //   announce             announces a display update (audioMasterUpdateDisplay) when resumed, so
 //                        the plug-in passes host values on
 //   hang=WHERE           never returns from one call: entry (main), resume (effMainsChanged 1),
@@ -89,6 +91,7 @@ struct Hostility
     std::string hang;    // where the core never returns, or empty
     std::string report;  // the file it writes what it is given into, or empty
     bool announce = false;
+    bool announceInProcess = false;
     int latency = 0; // initialDelay, and the output's delay in samples
     bool forgetfulChunk = false;
     bool fixedTexts = false;
@@ -194,6 +197,7 @@ const Behaviour kBehaviours[] = {
     {"hang", [](Hostility& h, const std::string& where) { h.hang = where; }},
     {"report", [](Hostility& h, const std::string& file) { h.report = file; }},
     {"announce", [](Hostility& h, const std::string&) { h.announce = true; }},
+    {"announce-in-process", [](Hostility& h, const std::string&) { h.announceInProcess = true; }},
     {"latency", [](Hostility& h, const std::string& samples) { h.latency = std::atoi(samples.c_str()); }},
     {"forgetful-chunk", [](Hostility& h, const std::string&) { h.forgetfulChunk = true; }},
     {"fixed-texts", [](Hostility& h, const std::string&) { h.fixedTexts = true; }},
@@ -256,6 +260,7 @@ struct HostileCore
     std::unique_ptr<std::FILE, FileCloser> report; // report=FILE
     long long processedFrames = 0;                 // for nan-output and inf-output
     bool valueSet = false;                         // for nan-after-set
+    bool announcedSinceResume = false;             // for announce-in-process
     float turn[kPrograms] = {0.25f, 0.5f};
     int program = 0;
     std::vector<float> delayLines[2]; // for latency: the last N input samples of each channel
@@ -314,6 +319,7 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
         if (value != 0)
         {
             hangIf(core->hostility, "resume");
+            core->announcedSinceResume = false;
             if (core->hostility.announce && core->host != nullptr)
                 core->host(effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
             core->startMeter();
@@ -439,6 +445,11 @@ void processReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32
 {
     auto* core = static_cast<HostileCore*>(effect->object);
     hangIf(core->hostility, "process");
+    if (core->hostility.announceInProcess && !core->announcedSinceResume && core->host != nullptr)
+    {
+        core->announcedSinceResume = true;
+        core->host(effect, audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
+    }
     if (core->hostility.reportEverySample && core->host != nullptr)
         for (VstInt32 i = 0; i < frames; ++i)
             core->host(effect, audioMasterAutomate, 0, 0, nullptr, core->turn[core->program]);

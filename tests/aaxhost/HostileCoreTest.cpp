@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -396,6 +397,76 @@ TEST(HostileCoreTool, AnnouncementsTooCloseTogetherAreNamed)
     const auto& [verdict, detail] = checks.at("contract-display-update");
     EXPECT_EQ(verdict, "FAIL") << detail;
     EXPECT_NE(detail.find("only 300 ms after the last announcement"), std::string::npos) << detail;
+}
+
+// --timeout ends a run whose core hangs, in every command that runs a core once: one error line
+// naming the limit, exit code 1, and nothing left behind (the partial output, the staged bundle).
+TEST(HostileCoreTool, ATimeoutEndsARunWhoseCoreHangs)
+{
+    ToolFolder folder;
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), {48000, {std::vector<float>(4800, 0.25f)}}));
+    ASSERT_EQ(folder
+                  .run({"render", "--seconds", "0.1", folder.path("demo.wav"), "--save-state",
+                        folder.path("demo.aaxstate")})
+                  .exitCode,
+              0);
+    const auto files = folder.files();
+    struct Case
+    {
+        const char* hang;
+        std::vector<std::string> arguments;
+        std::string what;
+    };
+    const Case cases[] = {
+        {"hang=process",
+         {"render", folder.path("in.wav"), folder.path("out.wav"), "--plot", folder.path("p.png")},
+         "the render"},
+        {"hang=resume", {"params"}, "params"},
+        // The state's bank chunk is read with the core named, whose entry never returns.
+        {"hang=entry", {"state", "show", folder.path("demo.aaxstate")}, "state show"},
+    };
+    for (const auto& run : cases)
+    {
+        auto arguments = run.arguments;
+        arguments.insert(arguments.end(), {"--core", hostileCore(), "--timeout", "2"});
+        const auto result = folder.run(arguments, hostileEnvironment(run.hang));
+        expectOneErrorLine(result, run.what);
+        EXPECT_NE(result.err.find(run.what + " had not ended after 2 s (--timeout): the core may hang"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(folder.files(), files) << run.what;
+        EXPECT_TRUE(folder.leftovers().empty()) << run.what;
+    }
+}
+
+// A core that announces its first display update from its first processReplacing, as the contract
+// suggests for one that sets up there: the tool plays blocks while it waits, as a host does, so the
+// validator finds host values reaching it and a render's --set and automation reach it too.
+TEST(HostileCoreTool, ACoreAnnouncingFromProcessReplacingIsPlayedWhileWaitedFor)
+{
+    ToolFolder folder;
+    const std::string environment = hostileEnvironment("announce-in-process");
+    const auto checks = checksOf(
+        folder.run({"validate", "--core", hostileCore(), "--only", "contract-display-update,state", "--json"},
+                   environment));
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks.at("contract-display-update").first, "PASS")
+        << checks.at("contract-display-update").second;
+    EXPECT_EQ(checks.at("state").first, "PASS") << checks.at("state").second;
+
+    ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), {48000, {std::vector<float>(24000, 0.25f)}}));
+    std::ofstream(folder.path("auto.json"))
+        << R"({"parameters": {"Turn": [{"time": 0, "value": 0.1}, {"time": 0.25, "value": 0.9}]}})";
+    for (const auto& given : {std::vector<std::string>{"--set", "Turn=0.75"},
+                              std::vector<std::string>{"--automation", folder.path("auto.json")}})
+    {
+        std::vector<std::string> arguments{
+            "render", folder.path("in.wav"), folder.path("out.wav"), "--overwrite", "--core", hostileCore()};
+        arguments.insert(arguments.end(), given.begin(), given.end());
+        const auto result = folder.run(arguments, environment);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "") << given[0];
+    }
 }
 
 } // namespace

@@ -256,7 +256,8 @@ class KilledRun : public testing::TestWithParam<Scenario>
 {
 };
 
-// Nothing in the tool runs after SIGKILL: its staged folders still go, and so do its checks.
+// Nothing in the tool runs after SIGKILL: its staged folders and partial outputs still go (the core's
+// marker file alone stays), and so do its checks.
 TEST_P(KilledRun, LeavesNoStagedFolderAndNoCheckRunning)
 {
     const Scenario& scenario = GetParam();
@@ -274,14 +275,22 @@ TEST_P(KilledRun, LeavesNoStagedFolderAndNoCheckRunning)
     ASSERT_TRUE(tool.waitFor(kEndLimit));
     EXPECT_TRUE(waitUntil(kEndLimit, [&] { return folder.leftovers().empty(); }))
         << "left behind: " << folder.leftovers().front();
+    EXPECT_TRUE(waitUntil(
+        kEndLimit,
+        [&] { return folder.files() == std::vector<std::string>{"hanging"} || folder.files().empty(); }))
+        << "left behind: " << folder.files().front();
     expectGone(hanging);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, KilledRun,
-                         testing::Values(Scenario{"Params", "hang=resume", {"params", "--core", "CORE"}},
-                                         Scenario{"Validate", "hang=resume", {"validate", "--core", "CORE"}}),
-                         [](const testing::TestParamInfo<Scenario>& info)
-                         { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Commands, KilledRun,
+    testing::Values(Scenario{"Params", "hang=resume", {"params", "--core", "CORE"}},
+                    Scenario{"Validate", "hang=resume", {"validate", "--core", "CORE"}},
+                    // Its output file is begun by then, and its plot.
+                    Scenario{"Render",
+                             "hang=process",
+                             {"render", "--seconds", "1", "out.wav", "--core", "CORE", "--plot", "out.png"}}),
+    [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 struct Input
 {

@@ -359,20 +359,25 @@ TEST(JsonOutput, EveryOutputNamesTheToolAndKeepsEveryKeyInEveryCase)
 
 // The Windows tool's folder guardian is the tool run again with a hidden argument that anyone can
 // type: it removes only a folder the tool could have made, never one it is merely named.
-// The guardian of the folder a render stages its bundle in removes it when the tool is gone however
-// it went: here a core that crashes the tool in processReplacing.
-TEST(FolderGuardian, RemovesTheStagedBundleOfARenderACoreCrashed)
+// The guardians of the folder a render stages its bundle in and of the folder its partial outputs
+// wait in remove them when the tool is gone however it went: here a core that crashes the tool in
+// processReplacing, with the audio output and the plot begun.
+TEST(FolderGuardian, RemovesTheStagedBundleAndPartialOutputsOfARenderACoreCrashed)
 {
     ToolFolder folder;
-    const auto result =
-        folder.run({"render", "--core", faultyCore(), "--seconds", "0.1", folder.path("out.wav")});
+    // The core crashes on a block that holds sound.
+    std::filesystem::create_directory(folder.path("inputs"));
+    ASSERT_TRUE(writeTestAudio(folder.path("inputs/in.wav"), {48000, {std::vector<float>(4800, 0.25f)}}));
+    const auto result = folder.run({"render", "--core", faultyCore(), folder.path("inputs/in.wav"),
+                                    folder.path("out.wav"), "--plot", folder.path("out.png")});
     EXPECT_NE(result.exitCode, 0) << result.err;
     EXPECT_NE(result.exitCode, 1) << "the core crashed the tool: " << result.err;
     // The guardian notices the tool's end at once and removes the folder within a moment.
-    for (int wait = 0; wait < 200 && !folder.leftovers().empty(); ++wait)
+    const std::vector<std::string> inputs{"inputs"};
+    for (int wait = 0; wait < 200 && !(folder.leftovers().empty() && folder.files() == inputs); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(folder.leftovers().empty()) << folder.leftovers().front();
-    EXPECT_FALSE(std::filesystem::exists(folder.path("out.wav")));
+    EXPECT_EQ(folder.files(), inputs);
 }
 
 TEST(FolderGuardian, RemovesNoFolderTheToolDidNotMake)
@@ -381,7 +386,8 @@ TEST(FolderGuardian, RemovesNoFolderTheToolDidNotMake)
         GTEST_SKIP() << "the POSIX guardian is a forked process, with no argument to misuse";
     ToolFolder folder;
     const auto self = folder.start({"--help"});
-    for (const char* name : {"keep", "tmp/other-ABCDEF", "tmp/aaxhost-"})
+    for (const char* name :
+         {"keep", "tmp/other-ABCDEF", "tmp/aaxhost-", ".aaxhost-partial-", "keep/.aaxhost-partial-AB"})
     {
         const std::string target = folder.path(name);
         std::filesystem::create_directories(target);

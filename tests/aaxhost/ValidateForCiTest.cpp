@@ -219,11 +219,12 @@ TEST_P(ValidateLoad, ACoreHangingInItsEntryCostsOneTimeLimit)
     ASSERT_EQ(checks.size(), c.reported) << result.out;
     EXPECT_EQ(checks[0]["name"], "entry");
     EXPECT_EQ(checks[0]["result"], "FAIL");
-    EXPECT_EQ(checks[0]["detail"], "hung: no answer within 2 s");
+    EXPECT_EQ(checks[0]["detail"], "hung: no answer within 2 s (configuration: seed 1, repetition 1)");
     for (std::size_t i = 1; i < checks.size(); ++i)
     {
         EXPECT_EQ(checks[i]["result"], "SKIP") << checks[i];
-        EXPECT_EQ(checks[i]["detail"], "skipped: the core did not load (hung: no answer within 2 s)");
+        EXPECT_EQ(checks[i]["detail"], "skipped: the core did not load (hung: no answer within 2 s "
+                                       "(configuration: seed 1, repetition 1))");
         EXPECT_EQ(checks[i]["seconds"], 0.0) << "not run";
     }
     EXPECT_TRUE(report["coreIdentity"]["uniqueID"].is_null());
@@ -341,10 +342,15 @@ TEST(ValidateReports, JUnitJsonAndLogsOfACoreThatCrashesAndHangs)
         if (name == "render")
         {
             EXPECT_NE(attribute(failures[0], "message").find(wildWriteCrash()), std::string::npos);
+            // Its first configuration, which it crashed in.
+            EXPECT_NE(attribute(failures[0], "message")
+                          .find("(configuration: 44100 Hz, mono, blocks of 1; seed 1, repetition 1)"),
+                      std::string::npos)
+                << attribute(failures[0], "message");
         }
         if (name == "state")
         {
-            EXPECT_NE(attribute(failures[0], "message").find("hung: no answer within 10 s"),
+            EXPECT_NE(attribute(failures[0], "message").find("hung: no answer within 10 s (configuration: "),
                       std::string::npos);
         }
         // Each check's log, also for those that passed.

@@ -125,15 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NonNumberCase{"NanRender", "nan-output=100", "render", "NaN at channel 1, frame 100", ""},
         NonNumberCase{"InfRender", "inf-output=100", "render", "+Inf at channel 1, frame 100", ""},
-        NonNumberCase{"NanState", "nan-output=100", "state",
+        // The core announces on resume: a core that does not is played while the check waits for
+        // it, and its frames are then counted from those blocks.
+        NonNumberCase{"NanState", "nan-output=100,announce", "state",
                       "the saved instance's output holds NaN at channel 1, frame 100", "renders differently"},
         NonNumberCase{"NanLifecycle", "nan-output=100", "lifecycle",
                       "instance 1's output holds NaN at channel 1, frame 100", ""},
         NonNumberCase{"NanAfterTheScan", "nan-after-set", "scan", "0 (NaN after the scan)", "values differ"},
         NonNumberCase{"NanDenormals", "nan-output=100", "denormals",
                       "the output holds NaN at channel 1, frame 100", ""},
-        NonNumberCase{"NanAutomation", "nan-output=100", "automation", "NaN at channel 1, frame 100", ""},
-        NonNumberCase{"NanMidRenderState", "nan-output=100", "state-mid-render",
+        NonNumberCase{"NanAutomation", "nan-output=100,announce", "automation", "NaN at channel 1, frame 100",
+                      ""},
+        NonNumberCase{"NanMidRenderState", "nan-output=100,announce", "state-mid-render",
                       "NaN at channel 1, frame 100", ""},
         NonNumberCase{"NanRateBlockChanges", "nan-output=100", "rate-block-changes",
                       "NaN at channel 1, frame 100", ""},

@@ -3,6 +3,7 @@
 #include "aaxhost/audio/AudioLevels.h"
 #include "aaxhost/base/ToolError.h"
 #include "aaxhost/session/ParameterTable.h"
+#include "aaxhost/validate/checks/CheckPlace.h"
 #include "core_host/VstOpcodes.h"
 
 #include <algorithm>
@@ -86,6 +87,8 @@ std::vector<MidiEvent> testPhrase(double seconds)
 RenderResult renderSignal(aaxhost::Instance& instance, Layout layout, const Audio& audio, int blockSize,
                           const std::function<void(long block)>& beforeBlock)
 {
+    notePlace(std::to_string(audio.sampleRate) + " Hz, " + layoutName(layout) + ", blocks of " +
+              std::to_string(blockSize));
     RenderSettings settings;
     settings.layout = layout;
     settings.blockSize = blockSize;
@@ -118,7 +121,7 @@ std::string nonFiniteOutput(const RenderResult& result, const std::string& whose
 int setSeededValues(PluginSession& session, aaxhost::Instance& instance, uint32_t seed)
 {
     auto& effect = *instance.effect();
-    if (!session.waitForResync(kFirstResyncSeconds))
+    if (session.waitForFirstResync(instance) == PluginSession::FirstResync::None)
         return 0;
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -189,24 +192,6 @@ std::string badOutput(const CheckContext& context, const char* name, const Rende
     return bad;
 }
 
-bool waitForResyncWhilePlaying(PluginSession& session, aaxhost::Instance& instance, double seconds)
-{
-    constexpr int kBlock = 512;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        for (auto& input : instance.inputs())
-            input.assign(kBlock, 0.0f);
-        for (auto& output : instance.outputs())
-            output.assign(kBlock, 0.0f);
-        instance.setMidi({});
-        check(instance.render(kBlock), "rendering while waiting for the core's display update failed");
-        if (session.waitForResync(static_cast<double>(kBlock) / kRate))
-            return true;
-    }
-    return false;
-}
-
 std::vector<std::string> settableIDs(AAX_IACFEffectParameters_V2& effect)
 {
     std::vector<std::string> ids;
@@ -226,7 +211,8 @@ void setRandomValues(AAX_IACFEffectParameters_V2& effect, const std::vector<std:
 
 RandomValuesRig::RandomValuesRig(const CheckContext& context)
     : session(context.plugin), instance(session.createInstance(Layout::Stereo, kRate)),
-      effect(*instance.effect()), reaches(session.waitForResync(kFirstResyncSeconds)),
+      effect(*instance.effect()),
+      reaches(session.waitForFirstResync(instance) != PluginSession::FirstResync::None),
       ids(settableIDs(effect)), random(context.seed)
 {
 }

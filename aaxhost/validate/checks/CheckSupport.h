@@ -67,11 +67,6 @@ std::string badOutput(const CheckContext& context, const char* name, const Rende
 // answers how many arrived.
 int setSeededValues(PluginSession& session, aaxhost::Instance& instance, uint32_t seed);
 
-// Waits for the core's values to be read back to the host, as waitForResync, while the instance
-// plays blocks of silence as a host plays a track: a core may announce its display update from its
-// first processReplacing.
-bool waitForResyncWhilePlaying(PluginSession& session, aaxhost::Instance& instance, double seconds);
-
 // The IDs of the parameters the host may set: all but the master bypass.
 std::vector<std::string> settableIDs(AAX_IACFEffectParameters_V2& effect);
 void setRandomValues(AAX_IACFEffectParameters_V2& effect, const std::vector<std::string>& ids,

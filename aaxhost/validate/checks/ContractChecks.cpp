@@ -142,7 +142,7 @@ CheckResult displayUpdateCheck(const CheckContext& context)
     if (session.coreParameterCount() == 0)
         return skip("the core has no parameters to hold back");
     // Played as a host plays it meanwhile: a core may announce from its first processReplacing.
-    if (!waitForResyncWhilePlaying(session, instance, kNeverAnnouncesSeconds))
+    if (!session.waitForResyncWhilePlaying(instance, kNeverAnnouncesSeconds))
         return fail(whyNoResync(context) + section("host-values-held-back"));
     return pass("the core announced a display update; host values reach it");
 }
@@ -203,7 +203,7 @@ CheckResult soundCheck(const CheckContext& context)
                     dbfsText(peakOf(atDefaults.output)) + ")");
     if (session.coreParameterCount() == 0)
         return fail("an effect without parameters that leaves a sine untouched" + section("making-sound"));
-    if (!session.waitForResync(kNeverAnnouncesSeconds))
+    if (session.waitForFirstResync(instance) == PluginSession::FirstResync::None)
         return fail("an effect that leaves a sine untouched at its defaults, and no host value reaches "
                     "it to try others (it never announced a display update)" +
                     section("making-sound"));
@@ -232,7 +232,8 @@ CheckResult stateRoundTripCheck(const CheckContext& context)
         selectProgram(first, 1, facts.programCount);
         moved.push_back("program 1");
     }
-    if (session.coreParameterCount() > 0 && session.waitForResync(kNeverAnnouncesSeconds))
+    if (session.coreParameterCount() > 0 &&
+        session.waitForFirstResync(first) != PluginSession::FirstResync::None)
     {
         std::mt19937 random(context.seed);
         std::uniform_real_distribution<double> unit(0.0, 1.0);

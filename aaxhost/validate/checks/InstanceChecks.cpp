@@ -3,6 +3,7 @@
 #include "aaxhost/render/SongTransport.h"
 #include "aaxhost/session/PluginSession.h"
 #include "aaxhost/system/Interruption.h"
+#include "aaxhost/validate/checks/CheckPlace.h"
 #include "aaxhost/validate/checks/CheckSupport.h"
 #include "host/Chunk.h"
 #include "host/RefCounted.h"
@@ -29,6 +30,8 @@ int lifecycleRounds(int strictness)
 std::vector<Audio> renderAtOnce(const std::vector<aaxhost::Instance*>& instances, const Audio& audio,
                                 int blockSize)
 {
+    notePlace(std::to_string(audio.sampleRate) + " Hz, stereo, blocks of " + std::to_string(blockSize) +
+              ", " + std::to_string(instances.size()) + " instances together");
     const auto frames = static_cast<int64_t>(audio.frames());
     std::vector<Audio> outputs(instances.size());
     for (auto& output : outputs)
