@@ -267,3 +267,32 @@ TEST(CommandLine, OptionsStandAnywhereAndListsAreWrittenOneWay)
     EXPECT_EQ(tone.exitCode, 0) << tone.err;
     EXPECT_EQ(readTestAudio(folder.path("tone.wav")).sampleRate, 44100);
 }
+
+// "-" is standard output for audio and MIDI: the bytes there are the file alone, and what the
+// command says of it goes to standard error; standard input that holds no audio is one error line.
+TEST(CommandLine, DashIsStandardOutputAndInput)
+{
+    ToolFolder folder;
+    const auto tone = folder.run({"generate", "--audio", "-", "--seconds", "0.1"});
+    EXPECT_EQ(tone.exitCode, 0) << tone.err;
+    writeFileBytes(folder.path("tone.wav"), std::vector<uint8_t>(tone.out.begin(), tone.out.end()));
+    const TestAudio audio = readTestAudio(folder.path("tone.wav"));
+    ASSERT_EQ(audio.channels.size(), 1u) << "standard output holds the WAV file alone";
+    EXPECT_EQ(audio.channels[0].size(), 4800u);
+    EXPECT_EQ(tone.err.rfind("Audio: - (0.1 s", 0), 0u) << tone.err;
+
+    const auto render = folder.run({"render", folder.path("tone.wav"), "-"});
+    EXPECT_EQ(render.exitCode, 0) << render.err;
+    EXPECT_EQ(render.out.rfind("RIFF", 0), 0u);
+    EXPECT_NE(render.err.find("Rendered "), std::string::npos) << render.err;
+    EXPECT_EQ(folder.files(), std::vector<std::string>{"tone.wav"}) << "nothing written beside";
+
+    // The tests' standard input is empty.
+    const auto empty = folder.run({"render", "-", folder.path("out.wav")});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(lines(empty.err).size(), 1u) << empty.err;
+    EXPECT_NE(empty.err.find("(standard input)"), std::string::npos) << empty.err;
+    const auto twice = folder.run({"render", "-", "-", "--midi", "-"});
+    EXPECT_EQ(twice.exitCode, 2) << twice.err;
+    EXPECT_NE(twice.err.find("both read standard input"), std::string::npos) << twice.err;
+}

@@ -66,3 +66,20 @@ TEST(Diff, AStreamWithoutALengthIsComparedToItsEnd)
     EXPECT_EQ(report["a"]["frames"], 20000);
     EXPECT_EQ(report["identical"], true);
 }
+
+// A tone piped through a render into a file, as with sox: "-" for both ends.
+TEST(Render, ReadsStandardInputAndWritesStandardOutputInAPipe)
+{
+    ToolFolder folder;
+    const auto quote = [](const std::string& text) { return "'" + text + "'"; };
+    const std::string tool = quote(toolProgram());
+    const std::string line = "cd " + quote(folder.path("")) +
+                             " && export TMPDIR=" + quote(folder.path("tmp")) + " && " + tool +
+                             " generate --audio - --seconds 0.5 2>/dev/null | " + tool +
+                             " render - - --layout stereo >out.wav 2>err.txt";
+    ASSERT_EQ(std::system(line.c_str()), 0) << fileContents(folder.path("err.txt"));
+    const TestAudio audio = readTestAudio(folder.path("out.wav"));
+    ASSERT_EQ(audio.channels.size(), 2u);
+    EXPECT_EQ(audio.channels[0].size(), 24000u);
+    EXPECT_NE(fileContents(folder.path("err.txt")).find("Rendered - -> -"), std::string::npos);
+}
