@@ -171,7 +171,7 @@ AAX_Result JuceAAX_Processor::prepareProcessor()
     // a packet's event is its time, its length and at most 4 bytes.
     constexpr std::size_t packetEventBytes = sizeof(int32_t) + sizeof(uint16_t) + 4;
     midiEvents.ensureSize(packetEventBytes * CorvelAudioProcessor::maxBlockEvents);
-    midiEvent.ensureSize(packetEventBytes);
+    midiPackets.prepare();
     return controller != nullptr ? controller->SetSignalLatency(processor->getLatencySamples())
                                  : AAX_ERROR_NULL_OBJECT;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "JuceGuiScope.h"
+#include "MidiPacketReader.h"
 #include "aax_support/AAX_CEffectParameters.h"
 #include "processor/CorvelAudioProcessor.h"
 
@@ -75,7 +76,6 @@ public:
 
     // The processor's play head: the host transport, read on the render thread.
     juce::Optional<juce::AudioPlayHead::PositionInfo> getPosition() const override;
-    void fillCurrentPosition(juce::AudioPlayHead::CurrentPositionInfo& info) const;
 
     // The processor's events.
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override;
@@ -95,7 +95,7 @@ private:
     JuceGuiScope guiScope; // entered before the processor exists, left after it is gone
     std::unique_ptr<CorvelAudioProcessor> processor;
     juce::MidiBuffer midiEvents;
-    juce::MidiBuffer midiEvent; // one packet's event, encoded before it is appended to midiEvents
+    MidiPacketReader midiPackets;
     std::vector<float*> channelPointers;
     int32_t stateChunkIndex = 1;
     float hostSampleRate = 0.0f;

@@ -5,7 +5,6 @@
 #include "processor/JuceBridge.h"
 
 #include <cstring>
-#include <limits>
 
 namespace AAXClasses
 {
@@ -43,45 +42,6 @@ FrameRateRow frameRateFor(int32_t code)
         return {P::fps24, 23.976};
     default:
         return {P::fpsUnknown, 24.0};
-    }
-}
-
-// How many of a packet's bytes go on as its message; 0 drops the packet (an empty one carries
-// nothing). A packet carries at most 4 message bytes. One that claims no more is handed on as it
-// is (JUCE keeps what its status byte defines). One that claims more was cut off, and is kept only
-// when its 4 bytes already hold the whole message its status byte defines: a channel, system
-// common or real-time message, or a system-exclusive message whose end byte is among them. Any
-// other fragment would reach the core as a message it never was.
-int messageLengthOf(const AAX_CMidiPacket& packet)
-{
-    constexpr uint32_t kCarried = sizeof(packet.mData);
-    if (packet.mLength <= kCarried)
-        return static_cast<int>(packet.mLength);
-    const uint8_t status = packet.mData[0];
-    if (status < 0x80)
-        return 0; // a data byte: the status it runs on is not in the packet
-    if (status < 0xF0)
-        return status >= 0xC0 && status < 0xE0 ? 2 : 3; // program change and channel pressure: 2
-    switch (status)
-    {
-    case 0xF0:
-        for (uint32_t i = 1; i < kCarried; ++i)
-            if (packet.mData[i] == 0xF7)
-                return static_cast<int>(i) + 1;
-        return 0;
-    case 0xF1: // time code quarter frame
-    case 0xF3: // song select
-        return 2;
-    case 0xF2: // song position
-        return 3;
-    case 0xF6: // tune request
-        return 1;
-    case 0xF4: // undefined system common: no known length
-    case 0xF5:
-    case 0xF7: // the end of a system-exclusive message whose start is elsewhere
-        return 0;
-    default: // real-time, F8 to FF: one byte
-        return 1;
     }
 }
 
@@ -142,36 +102,7 @@ void JuceAAX_Processor::runProcessor(float* const* channels, int numChannels, in
 {
     juce::AudioBuffer<float> buffer(channels, numChannels, numSamples);
 
-    midiEvents.clear();
-    if (const AAX_CMidiStream* stream = midiNode != nullptr ? midiNode->GetNodeBuffer() : nullptr)
-    {
-        // MidiBuffer::addEvent searches for its place from the buffer's start, which makes a block
-        // quadratic in its events. Packets come in time order, so one not earlier than every event
-        // so far is encoded by JUCE alone in a scratch buffer and appended: the same bytes at the
-        // same place. An earlier one still goes through addEvent.
-        int latest = std::numeric_limits<int>::min();
-        for (uint32_t i = 0; stream->mBuffer != nullptr && i < stream->mBufferSize; ++i)
-        {
-            const AAX_CMidiPacket& packet = stream->mBuffer[i];
-            int position = static_cast<int32_t>(packet.mTimestamp);
-            if (position > numSamples - 1)
-                position = numSamples - 1;
-            if (position < 0)
-                position = 0;
-            const int length = messageLengthOf(packet);
-            if (length == 0)
-                continue;
-            if (position >= latest)
-            {
-                midiEvent.clear();
-                midiEvent.addEvent(packet.mData, length, position);
-                midiEvents.data.addArray(midiEvent.data.begin(), midiEvent.data.size());
-                latest = position;
-            }
-            else
-                midiEvents.addEvent(packet.mData, length, position);
-        }
-    }
+    midiPackets.read(midiNode != nullptr ? midiNode->GetNodeBuffer() : nullptr, numSamples, midiEvents);
 
     if (numSamples != lastBlockSize)
     {
@@ -189,10 +120,9 @@ void JuceAAX_Processor::runProcessor(float* const* channels, int numChannels, in
         processor->processBlock(buffer, midiEvents);
 }
 
-void JuceAAX_Processor::fillCurrentPosition(juce::AudioPlayHead::CurrentPositionInfo& info) const
+juce::Optional<juce::AudioPlayHead::PositionInfo> JuceAAX_Processor::getPosition() const
 {
     AAX_ITransport* transport = Transport();
-    info.resetToDefault();
 
     double tempo = 0.0;
     int32_t numerator = 4;
@@ -222,34 +152,31 @@ void JuceAAX_Processor::fillCurrentPosition(juce::AudioPlayHead::CurrentPosition
         timeCodeKnown = transport->GetTimeCodeInfo(&frameRateCode, &offset) == AAX_SUCCESS;
     }
 
-    info.bpm = tempo;
-    info.timeSigNumerator = numerator;
-    info.timeSigDenominator = denominator;
-    info.timeInSamples = samplePosition;
-    info.isPlaying = playing;
+    // The fields of JUCE's position record, set directly: the record the processor reads on every
+    // block, with an unknown frame rate left unset.
+    juce::AudioPlayHead::PositionInfo position;
+    position.setBpm(tempo);
+    position.setTimeSignature(juce::AudioPlayHead::TimeSignature{numerator, denominator});
+    position.setTimeInSamples(samplePosition);
     // Single precision, as the host's own position arithmetic does.
-    info.timeInSeconds = static_cast<double>(static_cast<float>(samplePosition) / hostSampleRate);
-    info.ppqPosition = static_cast<double>(ticks) / kTicksPerQuarter;
-    info.isLooping = looping;
-    info.ppqLoopStart = static_cast<double>(loopStart) / kTicksPerQuarter;
-    info.ppqLoopEnd = static_cast<double>(loopEnd) / kTicksPerQuarter;
-    info.editOriginTime = 0.0;
-    info.frameRate = juce::AudioPlayHead::fpsUnknown;
+    position.setTimeInSeconds(static_cast<double>(static_cast<float>(samplePosition) / hostSampleRate));
+    position.setPpqPosition(static_cast<double>(ticks) / kTicksPerQuarter);
+    position.setPpqPositionOfLastBarStart(0.0);
+    position.setIsPlaying(playing);
+    position.setIsRecording(false);
+    position.setIsLooping(looping);
+    position.setLoopPoints(juce::AudioPlayHead::LoopPoints{static_cast<double>(loopStart) / kTicksPerQuarter,
+                                                           static_cast<double>(loopEnd) / kTicksPerQuarter});
+    double editOrigin = 0.0;
     if (timeCodeKnown)
     {
         const FrameRateRow row = frameRateFor(frameRateCode);
-        info.frameRate = row.type;
-        info.editOriginTime = static_cast<double>(offset) / row.framesPerSecond;
+        if (row.type != juce::AudioPlayHead::fpsUnknown)
+            position.setFrameRate(juce::AudioPlayHead::FrameRate(row.type));
+        editOrigin = static_cast<double>(offset) / row.framesPerSecond;
     }
-    info.isRecording = false;
-    info.ppqPositionOfLastBarStart = 0.0;
-}
-
-juce::Optional<juce::AudioPlayHead::PositionInfo> JuceAAX_Processor::getPosition() const
-{
-    juce::AudioPlayHead::CurrentPositionInfo info;
-    fillCurrentPosition(info);
-    return jucebridge::toPositionInfo(info);
+    position.setEditOriginTime(editOrigin);
+    return position;
 }
 
 } // namespace AAXClasses

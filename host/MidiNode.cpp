@@ -26,14 +26,14 @@ std::vector<AAX_CMidiPacket> MidiNode::postedPackets() const
 
 int MidiNode::getNodeBufferCalls() const
 {
-    std::lock_guard<std::mutex> guard(lock);
-    return bufferCalls;
+    return bufferCalls.load(std::memory_order_relaxed);
 }
 
 AAX_CMidiStream* MidiNode::GetNodeBuffer()
 {
-    std::lock_guard<std::mutex> guard(lock);
-    ++bufferCalls;
+    // As a real host's, without a lock: the stream changes only between blocks, on the thread
+    // that renders them.
+    bufferCalls.fetch_add(1, std::memory_order_relaxed);
     return &stream;
 }
 

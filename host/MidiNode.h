@@ -5,6 +5,7 @@
 
 #include "aax_support/acf/AAX_IMIDINode.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -16,7 +17,8 @@ class MidiNode final : public AAX_IMIDINode
 public:
     explicit MidiNode(uint32_t nodeID);
 
-    // The stream the next GetNodeBuffer calls serve (until changed).
+    // The stream the next GetNodeBuffer calls serve (until changed); set between blocks, on the
+    // thread that renders them.
     void setPackets(std::vector<AAX_CMidiPacket> packets);
     std::vector<AAX_CMidiPacket> postedPackets() const;
     int getNodeBufferCalls() const;
@@ -33,7 +35,7 @@ private:
     AAX_CMidiStream stream{};
     mutable std::mutex lock;
     std::vector<AAX_CMidiPacket> posted;
-    int bufferCalls = 0;
+    std::atomic<int> bufferCalls{0};
 };
 
 } // namespace aaxhost

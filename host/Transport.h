@@ -1,13 +1,19 @@
 // The host's transport of one instance: every answer comes from a settable state, and any query
-// can be made to fail with a chosen result. Version 2 is answered only when switched on.
+// can be made to fail with a chosen result. Version 2 is answered only when switched on. As a real
+// host's, its queries are answered on the render thread without a lock: the state is kept in
+// atomic words behind a sequence count that a reader checks before and after it copies (a writer
+// in between makes it copy again), and writers alone take a lock among themselves.
 #pragma once
 
 #include "RefCounted.h"
 #include "aax_support/acf/AAX_IACFTransport.h"
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <type_traits>
 
 namespace aaxhost
 {
@@ -87,13 +93,40 @@ public:
     acfRESULT IsMetronomeEnabled(int32_t* enabled) const override;
 
 private:
-    // The state to answer from, or the failure to answer with (result not 0).
-    acfRESULT read(TransportQuery query, TransportState& out) const;
+    static_assert(std::is_trivially_copyable_v<TransportState>);
+    static constexpr std::size_t kWords = (sizeof(TransportState) + 7) / 8;
+
+    // The failure a query answers with, or 0.
+    acfRESULT resultOf(TransportQuery query) const;
+    // The words holding the state's bytes [First, End) into the same words of `out`, all from one
+    // state. A single word is whole in itself.
+    template <std::size_t First, std::size_t End> void snapshot(std::uint64_t (&out)[kWords]) const
+    {
+        constexpr std::size_t from = First / 8;
+        constexpr std::size_t to = (End + 7) / 8;
+        if constexpr (to - from == 1)
+        {
+            out[from] = words[from].load(std::memory_order_acquire);
+            return;
+        }
+        for (;;)
+        {
+            const std::uint64_t before = sequence.load(std::memory_order_acquire);
+            if ((before & 1) != 0)
+                continue; // a writer is storing
+            for (std::size_t i = from; i < to; ++i)
+                out[i] = words[i].load(std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (sequence.load(std::memory_order_relaxed) == before)
+                return;
+        }
+    }
 
     const bool answersV2;
-    mutable std::mutex lock;
-    TransportState current;
-    std::array<acfRESULT, 17> results{};
+    std::mutex writing;                     // between writers only
+    std::atomic<std::uint64_t> sequence{0}; // odd while a writer is storing
+    std::array<std::atomic<std::uint64_t>, kWords> words{};
+    std::array<std::atomic<acfRESULT>, 17> results{};
 };
 
 } // namespace aaxhost

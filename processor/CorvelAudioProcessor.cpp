@@ -72,19 +72,27 @@ CorvelAudioProcessor::~CorvelAudioProcessor()
 
 void CorvelAudioProcessor::allocateEventBlock()
 {
-    // Header plus maxBlockEvents + 2 pointer slots, zeroed; the first maxBlockEvents slots point
-    // at zeroed records.
+    // Header plus maxBlockEvents + 2 pointer slots, and the records, zeroed. A record's pointer is
+    // written when a block first uses it (prepareEvents): the 2.5 MB stay the system's zero pages
+    // until then, which keeps an instance's start-up cheap.
     constexpr std::size_t headerBytes = offsetof(VstEvents, events);
     constexpr std::size_t blockBytes = headerBytes + sizeof(VstEvent*) * (maxBlockEvents + 2);
     static_assert(blockBytes == 524320);
-    eventBlockStorage = std::make_unique<std::uint64_t[]>(blockBytes / sizeof(std::uint64_t));
-    eventRecords = std::make_unique<VstMidiEvent[]>(maxBlockEvents);
-    std::memset(eventBlockStorage.get(), 0, blockBytes);
-    std::memset(eventRecords.get(), 0, sizeof(VstMidiEvent) * maxBlockEvents);
+    eventBlockStorage.reset(
+        static_cast<std::uint64_t*>(std::calloc(blockBytes / sizeof(std::uint64_t), sizeof(std::uint64_t))));
+    eventRecords.reset(static_cast<VstMidiEvent*>(std::calloc(maxBlockEvents, sizeof(VstMidiEvent))));
+    if (!eventBlockStorage || !eventRecords)
+        throw std::bad_alloc();
     eventBlock = reinterpret_cast<VstEvents*>(eventBlockStorage.get());
-    for (int i = 0; i < maxBlockEvents; ++i)
-        eventBlock->events[i] = reinterpret_cast<VstEvent*>(&eventRecords[static_cast<std::size_t>(i)]);
     eventBlock->numEvents = 0;
+    preparedEvents = 0;
+}
+
+void CorvelAudioProcessor::prepareEvents(int count)
+{
+    for (; preparedEvents < count; ++preparedEvents)
+        eventBlock->events[preparedEvents] =
+            reinterpret_cast<VstEvent*>(&eventRecords[static_cast<std::size_t>(preparedEvents)]);
 }
 
 VstIntPtr CorvelAudioProcessor::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,8 @@ private:
     void tellHostCoreValue(int index);
     void tellReportListeners(int index, float value);
     void allocateEventBlock();
+    // Records [preparedEvents, count) get their place in the list.
+    void prepareEvents(int count);
     void refreshTimeInfo();
     void writeParameterDump(juce::MemoryOutputStream& out, int currentProgramNumber);
     void loadParameterDump(const juce::uint8* data, int sizeInBytes);
@@ -163,10 +166,17 @@ private:
     std::vector<std::unique_ptr<ValueTextRow>> valueTexts;
     corehost::CoreBinding core;
     VstTimeInfo timeInfo{};
-    // The VstEvents header with room for maxBlockEvents + 2 pointers, and the event records.
+    // The VstEvents header with room for maxBlockEvents + 2 pointers, and the event records, both
+    // zeroed by the system (calloc): an instance touches only the slots and records its blocks
+    // use. Records [0, preparedEvents) have their pointer in the list.
+    struct FreeMemory
+    {
+        void operator()(void* memory) const noexcept { std::free(memory); }
+    };
     VstEvents* eventBlock = nullptr;
-    std::unique_ptr<std::uint64_t[]> eventBlockStorage;
-    std::unique_ptr<VstMidiEvent[]> eventRecords;
+    std::unique_ptr<std::uint64_t[], FreeMemory> eventBlockStorage;
+    std::unique_ptr<VstMidiEvent[], FreeMemory> eventRecords;
+    int preparedEvents = 0;
     CoreChannelPointers corePointers;
     CoreReportGate coreReports;
     ValuesInHand valuesInHand;

@@ -25,10 +25,6 @@ struct Transport
 // leaves unset keep the defaults of JUCE's older CurrentPositionInfo: 120 bpm, position 0, stopped.
 Transport readTransport(juce::AudioPlayHead* playHead);
 
-// The older position record (filled field by field by a play head) as JUCE 7's PositionInfo:
-// the play head answers getPosition() with it. An unknown frame rate stays unset.
-juce::AudioPlayHead::PositionInfo toPositionInfo(const juce::AudioPlayHead::CurrentPositionInfo& info);
-
 // JUCE 7 derives a processor's speaker-arrangement texts from its bus layouts and has no setter
 // for them; the processor follows its channel counts (setPlayConfigDetails), so the texts the
 // host's stem formats name are not stored.

@@ -4,6 +4,7 @@
 #include "core_host/CoreCall.h"
 #include "core_host/VstOpcodes.h"
 
+#include <cstdint>
 #include <cstring>
 
 void CorvelAudioProcessor::processBlock(juce::AudioSampleBuffer& buffer, juce::MidiBuffer& midiMessages)
@@ -16,22 +17,40 @@ void CorvelAudioProcessor::processBlock(juce::AudioSampleBuffer& buffer, juce::M
     for (int channel = numInputs; channel < numOutputs && channel < bufferChannels; ++channel)
         buffer.clear(channel, 0, numSamples);
 
+    // Every event's record is written whole (zeroes, then its type, size, time and bytes): a core
+    // may have scribbled over it in an earlier block. Built in place of a copy of a blank record,
+    // so that the zeroing and the fixed fields cost no work of their own.
     int numEvents = 0;
     for (const auto metadata : midiMessages)
     {
         if (numEvents == maxBlockEvents)
             break; // the rest of the block's events are dropped
-        auto* event = reinterpret_cast<VstMidiEvent*>(eventBlock->events[numEvents]);
-        std::memset(event, 0, sizeof(VstMidiEvent));
-        event->type = kVstMidiType;
-        event->byteSize = sizeof(VstMidiEvent);
-        event->deltaFrames = metadata.samplePosition;
-        if (metadata.numBytes >= 1 && metadata.numBytes <= 4)
+        // A longer message (system exclusive) is left out.
+        if (metadata.numBytes < 1 || metadata.numBytes > 4)
+            continue;
+        if (numEvents == preparedEvents)
+            prepareEvents(numEvents + 1);
+        VstMidiEvent record{};
+        record.type = kVstMidiType;
+        record.byteSize = sizeof(VstMidiEvent);
+        record.deltaFrames = metadata.samplePosition;
+        switch (metadata.numBytes)
         {
-            std::memcpy(event->midiData, metadata.data, static_cast<std::size_t>(metadata.numBytes));
-            ++numEvents;
+        case 1:
+            std::memcpy(record.midiData, metadata.data, 1);
+            break;
+        case 2:
+            std::memcpy(record.midiData, metadata.data, 2);
+            break;
+        case 3:
+            std::memcpy(record.midiData, metadata.data, 3);
+            break;
+        default:
+            std::memcpy(record.midiData, metadata.data, 4);
+            break;
         }
-        // A longer message (system exclusive) is left out; its record is reused by the next event.
+        eventRecords[static_cast<std::size_t>(numEvents)] = record;
+        ++numEvents;
     }
     eventBlock->numEvents = numEvents;
 

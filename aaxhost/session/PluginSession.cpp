@@ -176,6 +176,7 @@ void PluginSession::destroyInstance(aaxhost::Instance& instance)
         current = nullptr;
     pluginHost.destroyInstance(&instance);
     resyncs.erase(&instance);
+    playedWhileWaiting.erase(&instance);
 }
 
 void PluginSession::pump()
@@ -216,9 +217,28 @@ bool PluginSession::waitForResync(double seconds)
 
 bool PluginSession::waitForResyncWhilePlaying(aaxhost::Instance& instance, double seconds)
 {
-    constexpr int kBlock = 512;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline)
+    {
+        playSilence(instance, 1);
+        ++playedWhileWaiting[&instance];
+        // About a block's time at 48 kHz between blocks, as a host plays them.
+        if (waitForResync(0.01))
+            return true;
+    }
+    return false;
+}
+
+long PluginSession::blocksPlayedWhileWaiting(const aaxhost::Instance& instance) const
+{
+    const auto played = playedWhileWaiting.find(&instance);
+    return played == playedWhileWaiting.end() ? 0 : played->second;
+}
+
+void PluginSession::playSilence(aaxhost::Instance& instance, long blocks)
+{
+    constexpr int kBlock = 512;
+    for (long block = 0; block < blocks; ++block)
     {
         for (auto& input : instance.inputs())
             input.assign(kBlock, 0.0f);
@@ -227,13 +247,8 @@ bool PluginSession::waitForResyncWhilePlaying(aaxhost::Instance& instance, doubl
         instance.setMidi({});
         const auto status = instance.render(kBlock);
         if (!status)
-            throw ToolError("rendering while waiting for the core's display update failed: " +
-                            status.message());
-        // About a block's time at 48 kHz between blocks, as a host plays them.
-        if (waitForResync(0.01))
-            return true;
+            throw ToolError("rendering blocks of silence failed: " + status.message());
     }
-    return false;
 }
 
 PluginSession::FirstResync PluginSession::waitForFirstResync(aaxhost::Instance& instance)

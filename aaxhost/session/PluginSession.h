@@ -84,6 +84,10 @@ public:
         WhilePlaying,
     };
     FirstResync waitForFirstResync(aaxhost::Instance& instance);
+    // The blocks of silence an instance played while it was waited for, and the same played into
+    // another, so that two instances compared afterwards start from the same point.
+    long blocksPlayedWhileWaiting(const aaxhost::Instance& instance) const;
+    void playSilence(aaxhost::Instance& instance, long blocks);
     // The core IDs of the instance's parameters (all but the master bypass).
     int coreParameterCount();
 
@@ -95,6 +99,7 @@ private:
     // Per instance: its host's automation delegate records nothing (a core may report on every
     // sample), and this sees its requests. Made before the host, so it outlives the instances.
     std::map<const aaxhost::Instance*, std::unique_ptr<ResyncRecognizer>> resyncs;
+    std::map<const aaxhost::Instance*, long> playedWhileWaiting;
     aaxhost::Host pluginHost;
     aaxhost::Instance* current = nullptr;
     bool coreChecked = false;

@@ -56,6 +56,9 @@ CheckResult stateCheck(const CheckContext& context)
     std::vector<aaxhost::Chunk> chunks;
     check(first.saveChunks(chunks), "cannot save the chunks");
     auto& second = session.createInstance(Layout::Stereo, 48000.0f);
+    // The blocks the first instance played while the core was waited for, so that both render from
+    // the same point.
+    session.playSilence(second, session.blocksPlayedWhileWaiting(first));
     check(second.restoreChunks(chunks), "cannot restore the chunks");
 
     std::vector<aaxhost::Chunk> again;
