@@ -2,11 +2,17 @@
 // libsndfile: WAV, AIFF and FLAC.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace aaxtool
 {
+
+// Frames per call into libsndfile when the tool reads or writes an audio file, whatever the blocks
+// of a render: 128 KiB of stereo float, where a block of 512 frames would make 4 KiB (a system
+// call each).
+constexpr std::size_t kFileFrames = 16384;
 
 struct Audio
 {

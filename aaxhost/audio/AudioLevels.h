@@ -33,7 +33,9 @@ struct AudioLevels
     std::optional<SamplePlace> firstNonFinite;
 };
 
-// The same levels gathered block by block, as audio streams past.
+// The same levels gathered block by block, as audio streams past. A block is measured channel by
+// channel in a form the compiler vectorises; only a block that holds a NaN or an Inf is walked
+// frame by frame, so that the first one found is the earliest (then the lowest channel).
 class LevelMeter
 {
 public:
@@ -43,8 +45,11 @@ public:
     AudioLevels levels() const;
 
 private:
+    void addFrameByFrame(const std::vector<std::vector<float>>& channels, std::size_t offset,
+                         std::size_t count, int64_t firstFrame);
+
     AudioLevels sofar;
-    double sum = 0.0;
+    double sum = 0.0; // of the squares
 };
 
 // The earliest sample (then the lowest channel) for which `test` holds.

@@ -6,6 +6,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace aaxtool
@@ -70,31 +71,55 @@ AudioReader::~AudioReader()
 std::size_t AudioReader::read(std::vector<std::vector<float>>& into, std::size_t count)
 {
     const auto channels = static_cast<std::size_t>(channelCount);
-    interleaved.resize(count * channels);
     std::size_t got = 0;
-    // A pipe may hand out fewer frames than asked before its end.
     while (got < count)
     {
-        stopIfInterrupted();
-        const sf_count_t read =
-            sf_readf_float(file, interleaved.data() + got * channels, static_cast<sf_count_t>(count - got));
-        if (read <= 0)
-            break;
-        got += static_cast<std::size_t>(read);
-    }
-    if (consumed + static_cast<int64_t>(got) > kMaxInputSamples / channelCount)
-        throw tooLong(path);
-    for (std::size_t c = 0; c < channels; ++c)
-    {
-        auto& channel = into[c];
-        for (std::size_t frame = 0; frame < got; ++frame)
-            channel[frame] = interleaved[frame * channels + c];
+        if (next == held)
+        {
+            if (ended)
+                break;
+            refill();
+            if (held == 0)
+                break;
+        }
+        const std::size_t taken = std::min(count - got, held - next);
+        if (consumed + static_cast<int64_t>(got + taken) > kMaxInputSamples / channelCount)
+            throw tooLong(path);
+        for (std::size_t c = 0; c < channels; ++c)
+        {
+            const float* from = interleaved.data() + next * channels + c;
+            float* to = into[c].data() + got;
+            for (std::size_t frame = 0; frame < taken; ++frame)
+                to[frame] = from[frame * channels];
+        }
+        next += taken;
+        got += taken;
     }
     consumed += static_cast<int64_t>(got);
     if (got < count && announced && consumed != *announced)
         throw ToolError("the audio file " + path + " ends early: " + std::to_string(consumed) + " of " +
                         std::to_string(*announced) + " frames");
     return got;
+}
+
+void AudioReader::refill()
+{
+    const auto channels = static_cast<std::size_t>(channelCount);
+    interleaved.resize(kFileFrames * channels);
+    next = held = 0;
+    // A pipe may hand out fewer frames than asked before its end.
+    while (held < kFileFrames)
+    {
+        stopIfInterrupted();
+        const sf_count_t read = sf_readf_float(file, interleaved.data() + held * channels,
+                                               static_cast<sf_count_t>(kFileFrames - held));
+        if (read <= 0)
+        {
+            ended = true;
+            break;
+        }
+        held += static_cast<std::size_t>(read);
+    }
 }
 
 } // namespace aaxtool

@@ -32,13 +32,20 @@ public:
     std::size_t read(std::vector<std::vector<float>>& into, std::size_t count) override;
 
 private:
+    // The next piece of the file into `interleaved`; `ended` once libsndfile has no more.
+    void refill();
+
     std::string path;
     sf_private_tag* file = nullptr;
     int rate = 0;
     int channelCount = 0;
     std::optional<int64_t> announced;
-    int64_t consumed = 0;
+    int64_t consumed = 0; // frames handed out
+    // The file is read in pieces of kFileFrames, whatever the blocks asked for: frames
+    // [next, held) of `interleaved` are read and not yet handed out.
     std::vector<float> interleaved;
+    std::size_t next = 0, held = 0;
+    bool ended = false;
 };
 
 // The most samples (frames times channels) an input may hold: 2^29, over 90 minutes of stereo at

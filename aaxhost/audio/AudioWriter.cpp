@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace aaxtool
@@ -34,20 +35,38 @@ AudioWriter::~AudioWriter()
 void AudioWriter::write(const std::vector<std::vector<float>>& channels, std::size_t offset,
                         std::size_t count)
 {
-    if (count == 0)
-        return;
     // A fixed-point format has no NaN or Inf, and libsndfile's conversion gives no defined value
     // for them: such a sample is written as silence.
     const bool finiteOnly = !format.keepsEveryValue;
-    interleaved.resize(count * channelCount);
-    for (std::size_t frame = 0; frame < count; ++frame)
+    interleaved.resize(kFileFrames * channelCount);
+    for (std::size_t done = 0; done < count;)
+    {
+        const std::size_t taken = std::min(count - done, kFileFrames - held);
         for (std::size_t c = 0; c < channelCount; ++c)
         {
-            const float sample = channels[c][offset + frame];
-            interleaved[frame * channelCount + c] = finiteOnly && !std::isfinite(sample) ? 0.0f : sample;
+            const float* from = channels[c].data() + offset + done;
+            float* to = interleaved.data() + held * channelCount + c;
+            if (finiteOnly)
+                for (std::size_t frame = 0; frame < taken; ++frame)
+                    to[frame * channelCount] = std::isfinite(from[frame]) ? from[frame] : 0.0f;
+            else
+                for (std::size_t frame = 0; frame < taken; ++frame)
+                    to[frame * channelCount] = from[frame];
         }
-    if (sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(count)) !=
-        static_cast<sf_count_t>(count))
+        held += taken;
+        done += taken;
+        if (held == kFileFrames)
+            flush();
+    }
+}
+
+void AudioWriter::flush()
+{
+    if (held == 0)
+        return;
+    const auto frames = static_cast<sf_count_t>(held);
+    held = 0;
+    if (sf_writef_float(file, interleaved.data(), frames) != frames)
         throw ToolError("cannot write the audio file " + path + ": " + sf_strerror(file));
 }
 
@@ -55,6 +74,7 @@ void AudioWriter::close()
 {
     if (file == nullptr)
         return;
+    flush();
     sf_write_sync(file);
     const int error = sf_error(file);
     const std::string reason = sf_strerror(file);

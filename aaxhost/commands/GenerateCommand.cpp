@@ -1,5 +1,7 @@
 // aaxhost generate: test material for a render, a sine tone and a MIDI file of regular notes.
 #include "aaxhost/audio/AudioFile.h"
+#include "aaxhost/audio/AudioFormat.h"
+#include "aaxhost/audio/AudioWriter.h"
 #include "aaxhost/base/ToolError.h"
 #include "aaxhost/commands/Command.h"
 #include "aaxhost/commands/CommandOptions.h"
@@ -8,8 +10,10 @@
 #include "aaxhost/files/OutputSet.h"
 #include "aaxhost/files/StandardStreams.h"
 #include "aaxhost/render/MidiFile.h"
+#include "aaxhost/system/Interruption.h"
 #include "aaxhost/system/StandardOutputAside.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -57,16 +61,25 @@ int runGenerate(const GenerateOptions& options)
     {
         checkAudioExtension(options.audio);
         checkWritable(options.audio, "audio file");
-        Audio audio;
-        audio.sampleRate = options.sampleRate;
+        AudioWriter writer(outputs.add(options.audio).workPath(), audioFormatFor(options.audio),
+                           options.sampleRate, options.channels);
+        // Block by block, so that an hour of audio needs no more memory than a second.
         const auto frames = static_cast<std::size_t>(std::llround(options.seconds * options.sampleRate));
-        std::vector<float> tone(frames);
-        for (std::size_t i = 0; i < frames; ++i)
-            tone[i] =
-                static_cast<float>(options.amplitude * std::sin(kTwoPi * options.frequency *
-                                                                static_cast<double>(i) / options.sampleRate));
-        audio.channels.assign(static_cast<std::size_t>(options.channels), tone);
-        writeAudio(outputs.add(options.audio).workPath(), audio);
+        std::vector<std::vector<float>> block(static_cast<std::size_t>(options.channels),
+                                              std::vector<float>(kFileFrames));
+        for (std::size_t start = 0; start < frames; start += kFileFrames)
+        {
+            stopIfInterrupted();
+            const std::size_t count = std::min(kFileFrames, frames - start);
+            for (std::size_t i = 0; i < count; ++i)
+                block[0][i] = static_cast<float>(
+                    options.amplitude * std::sin(kTwoPi * options.frequency * static_cast<double>(start + i) /
+                                                 options.sampleRate));
+            for (std::size_t c = 1; c < block.size(); ++c)
+                block[c] = block[0];
+            writer.write(block, 0, count);
+        }
+        writer.close();
     }
     if (!options.midi.empty())
     {

@@ -14,7 +14,7 @@ constexpr double kEnvelopeSeconds = 0.005;
 
 } // namespace
 
-void RangeTrack::place(float lowValue, float highValue)
+std::size_t RangeTrack::stretchOfNext()
 {
     const auto stretch = static_cast<std::size_t>(count / width);
     if (stretch == low.size() && low.size() == kStretches)
@@ -35,9 +35,56 @@ void RangeTrack::place(float lowValue, float highValue)
         low.push_back(std::numeric_limits<float>::infinity());
         high.push_back(-std::numeric_limits<float>::infinity());
     }
+    return at;
+}
+
+void RangeTrack::place(float lowValue, float highValue)
+{
+    const auto at = stretchOfNext();
     low[at] = std::min(low[at], lowValue);
     high[at] = std::max(high[at], highValue);
     ++count;
+}
+
+void RangeTrack::addSamples(const float* samples, std::size_t items)
+{
+    // Independent lanes the compiler turns into vector registers.
+    constexpr std::size_t kLanes = 8;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    while (items > 0)
+    {
+        const auto at = stretchOfNext();
+        const auto run = static_cast<std::size_t>(
+            std::min<int64_t>(static_cast<int64_t>(items), static_cast<int64_t>(at + 1) * width - count));
+        float lows[kLanes], highs[kLanes];
+        std::fill(lows, lows + kLanes, kInfinity);
+        std::fill(highs, highs + kLanes, -kInfinity);
+        std::size_t i = 0;
+        for (; i + kLanes <= run; i += kLanes)
+            for (std::size_t lane = 0; lane < kLanes; ++lane)
+            {
+                // NaN and Inf are left out.
+                const float value = samples[i + lane];
+                const bool finite = std::fabs(value) <= std::numeric_limits<float>::max();
+                lows[lane] = std::min(lows[lane], finite ? value : kInfinity);
+                highs[lane] = std::max(highs[lane], finite ? value : -kInfinity);
+            }
+        for (; i < run; ++i)
+        {
+            const float value = samples[i];
+            const bool finite = std::fabs(value) <= std::numeric_limits<float>::max();
+            lows[0] = std::min(lows[0], finite ? value : kInfinity);
+            highs[0] = std::max(highs[0], finite ? value : -kInfinity);
+        }
+        for (std::size_t lane = 0; lane < kLanes; ++lane)
+        {
+            low[at] = std::min(low[at], lows[lane]);
+            high[at] = std::max(high[at], highs[lane]);
+        }
+        count += static_cast<int64_t>(run);
+        samples += run;
+        items -= run;
+    }
 }
 
 void RangeTrack::add(double value)
@@ -68,10 +115,18 @@ void RangeTrack::range(int64_t begin, int64_t end, double& lowest, double& highe
 
 void GainTrack::addInput(const float* samples, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i)
+    while (count > 0)
     {
-        inSum += static_cast<double>(samples[i]) * samples[i];
-        if (++inFill == window)
+        // Up to the window's end, summed in order as one sample at a time would.
+        const std::size_t run = std::min(count, window - inFill);
+        double sum = inSum;
+        for (std::size_t i = 0; i < run; ++i)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        inSum = sum;
+        inFill += run;
+        samples += run;
+        count -= run;
+        if (inFill == window)
         {
             pendingInputRms.push_back(std::sqrt(inSum / static_cast<double>(window)));
             inSum = 0.0;
@@ -82,10 +137,17 @@ void GainTrack::addInput(const float* samples, std::size_t count)
 
 void GainTrack::addOutput(const float* samples, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i)
+    while (count > 0)
     {
-        outSum += static_cast<double>(samples[i]) * samples[i];
-        if (++outFill < window)
+        const std::size_t run = std::min(count, window - outFill);
+        double sum = outSum;
+        for (std::size_t i = 0; i < run; ++i)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        outSum = sum;
+        outFill += run;
+        samples += run;
+        count -= run;
+        if (outFill < window)
             continue;
         double inRms = 0.0;
         if (!pendingInputRms.empty())
@@ -119,8 +181,7 @@ void PlotSketch::addInput(const std::vector<std::vector<float>>& channels, std::
                           std::size_t count)
 {
     for (std::size_t c = 0; c < inputTracks.size(); ++c)
-        for (std::size_t i = 0; i < count; ++i)
-            inputTracks[c].add(channels[c][offset + i]);
+        inputTracks[c].addSamples(channels[c].data() + offset, count);
     for (std::size_t c = 0; c < gainTracks.size(); ++c)
         gainTracks[c].addInput(channels[inputChannelOf(c)].data() + offset, count);
 }
@@ -130,8 +191,7 @@ void PlotSketch::addOutput(const std::vector<std::vector<float>>& channels, std:
 {
     for (std::size_t c = 0; c < outputTracks.size(); ++c)
     {
-        for (std::size_t i = 0; i < count; ++i)
-            outputTracks[c].add(channels[c][offset + i]);
+        outputTracks[c].addSamples(channels[c].data() + offset, count);
         gainTracks[c].addOutput(channels[c].data() + offset, count);
     }
 }

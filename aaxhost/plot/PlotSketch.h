@@ -22,6 +22,8 @@ class RangeTrack
 {
 public:
     void add(double value);
+    // `count` samples, one item each: as add() one by one, a stretch at a time.
+    void addSamples(const float* samples, std::size_t count);
     void addEmpty(); // an item that has no value (a window without a gain)
     int64_t items() const { return count; }
     int64_t itemsPerStretch() const { return width; }
@@ -31,6 +33,8 @@ public:
     void range(int64_t begin, int64_t end, double& lowest, double& highest) const;
 
 private:
+    // The stretch the next item falls in, opened (and the stretches merged) where need be.
+    std::size_t stretchOfNext();
     void place(float lowValue, float highValue);
 
     int64_t width = 1;

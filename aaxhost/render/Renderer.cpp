@@ -74,7 +74,7 @@ void fillInputs(std::vector<std::vector<float>>& inputs, const std::vector<std::
     for (std::size_t c = 0; c < inputs.size(); ++c)
     {
         auto& input = inputs[c];
-        input.assign(blockSize, 0.0f);
+        input.resize(blockSize);
         if (inputs.size() == 1 && source.size() == 2)
             for (std::size_t i = 0; i < frames; ++i)
                 input[i] = 0.5f * (source[0][i] + source[1][i]);
@@ -83,6 +83,8 @@ void fillInputs(std::vector<std::vector<float>>& inputs, const std::vector<std::
             const auto& from = source[std::min(c, source.size() - 1)];
             std::copy(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(frames), input.begin());
         }
+        // Silence after the source's end.
+        std::fill(input.begin() + static_cast<std::ptrdiff_t>(frames), input.end(), 0.0f);
     }
 }
 

@@ -1,12 +1,15 @@
 // The plot's sketch gathered while streaming: ranges stay exact where a pixel column covers whole
 // stretches after any number of merges, NaN and Inf leave a stretch empty, and the gain pairs each
-// output window with the input window of the same frames however far the input runs ahead.
+// output window with the input window of the same frames however far the input runs ahead; samples
+// handed over in blocks range as items added one by one.
 #include "aaxhost/plot/PlotSketch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using aaxtool::GainTrack;
 using aaxtool::kStretches;
@@ -67,4 +70,30 @@ TEST(PlotSketch, GainPairsWindowsOfTheSameFrames)
     EXPECT_EQ(gains.lows()[1], 0.5f);
     EXPECT_GT(gains.lows()[2], gains.highs()[2]) << "a silent input has no gain";
     EXPECT_GT(gains.lows()[3], gains.highs()[3]) << "nor an output window that holds NaN";
+}
+
+// Samples handed over a block at a time, in pieces that straddle stretches and merges, give the
+// ranges that the items added one by one give.
+TEST(PlotSketch, SamplesInPiecesRangeAsItemsOneByOne)
+{
+    std::vector<float> samples(5 * kStretches + 77);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(std::sin(0.37 * static_cast<double>(i)) * (1.0 + i % 13));
+    for (std::size_t i = 0; i < samples.size(); i += 97)
+        samples[i] = i % 2 == 0 ? NAN : -INFINITY;
+    samples[4 * kStretches] = 1e6f; // the first item after a merge
+    RangeTrack oneByOne, inPieces;
+    for (const float sample : samples)
+        oneByOne.add(sample);
+    std::size_t done = 0;
+    for (std::size_t piece = 1; done < samples.size(); piece = piece * 3 % 1021 + 1)
+    {
+        const std::size_t count = std::min(piece, samples.size() - done);
+        inPieces.addSamples(samples.data() + done, count);
+        done += count;
+    }
+    EXPECT_EQ(inPieces.items(), oneByOne.items());
+    EXPECT_EQ(inPieces.itemsPerStretch(), oneByOne.itemsPerStretch());
+    EXPECT_EQ(inPieces.lows(), oneByOne.lows());
+    EXPECT_EQ(inPieces.highs(), oneByOne.highs());
 }
