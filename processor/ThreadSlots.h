@@ -19,17 +19,22 @@ public:
     Record* find(bool claim) noexcept
     {
         const std::uintptr_t self = platform::currentThreadKey();
-        for (auto& slot : slots)
-            if (slot.thread.load(std::memory_order_acquire) == self)
-                return &slot.record;
+        // Mostly no thread holds a slot: a thread that claimed one counted it before, so a count of
+        // 0 means this thread holds none, whatever others do meanwhile.
+        if (taken.load(std::memory_order_acquire) != 0)
+            for (auto& slot : slots)
+                if (slot.thread.load(std::memory_order_acquire) == self)
+                    return &slot.record;
         if (!claim)
             return nullptr;
+        taken.fetch_add(1, std::memory_order_acq_rel);
         for (auto& slot : slots)
         {
             std::uintptr_t expected = 0;
             if (slot.thread.compare_exchange_strong(expected, self, std::memory_order_acq_rel))
                 return &slot.record;
         }
+        taken.fetch_sub(1, std::memory_order_acq_rel);
         return nullptr;
     }
 
@@ -38,7 +43,11 @@ public:
     {
         for (auto& slot : slots)
             if (&slot.record == record)
+            {
                 slot.thread.store(0, std::memory_order_release);
+                taken.fetch_sub(1, std::memory_order_acq_rel);
+                return;
+            }
     }
 
 private:
@@ -47,5 +56,6 @@ private:
         std::atomic<std::uintptr_t> thread{0};
         Record record{};
     };
+    std::atomic<std::size_t> taken{0}; // slots claimed, counted before a slot is taken
     std::array<Slot, Count> slots{};
 };
