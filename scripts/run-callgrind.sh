@@ -2,7 +2,10 @@
 # The render path in instructions: builds ombrette_render_driver and runs it under callgrind for
 # every core, layout, block size and MIDI packet count, with instrumentation on only around each
 # loop of blocks (the plug-in's render callback, then the core's processReplacing called directly).
-# Prints instructions per block and the plug-in's own share (shell - direct). Linux only, needs
+# Prints instructions per block and the plug-in's own share (shell - direct), the figures the
+# README quotes (own per block at 512 and 32 stereo, per MIDI event), and instance start-up against
+# the core's display-text floor (ombrette_startup_driver, test cores of 8, 100 and 1000
+# parameters). Linux only, needs
 # valgrind. OMBRETTE_BENCH_BUILD picks the build tree (default: build), OMBRETTE_CALLGRIND_BLOCKS
 # the blocks per loop (default 20), OMBRETTE_BENCH_MODULE another build of the module to measure;
 # arguments pick the cores (default: test demo).
@@ -14,7 +17,7 @@ cores=("$@")
 [ ${#cores[@]} -gt 0 ] || cores=(test demo)
 command -v valgrind >/dev/null || { echo "run-callgrind: valgrind is not installed" >&2; exit 1; }
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target ombrette_render_driver
+cmake --build "$build" -j"$(nproc)" --target ombrette_render_driver ombrette_startup_driver
 
 configs=()
 for layout in mono mono-stereo stereo; do
@@ -52,3 +55,43 @@ for core in "${cores[@]}"; do
             }
         }' | sort -k2,2 -k3,3n -k4,4n
 done
+
+# The dump's label and its total, one line per dump.
+totals() {
+    for dump in "$@"; do
+        awk '/^desc: Trigger: Client Request: / { sub(/^desc: Trigger: Client Request: /, ""); label = $0 }
+             /^(summary|totals): / { total = $2 }
+             END { if (label != "") print label, total }' "$dump"
+    done
+}
+
+for core in "${cores[@]}"; do
+    echo
+    echo "Summary ($core core, stereo): own per block and per MIDI event"
+    totals "$out/$core.out".* | awk -v blocks="$blocks" '
+        { split($2, c, ":"); if (c[1] == "stereo") t[$1 " " c[2] " " c[3]] = $3 / blocks }
+        END {
+            for (n = split("32 512", size, " "); n > 0; n--) {
+                s = size[n]; own = t["shell " s " 0"] - t["direct " s " 0"]
+                midi = (t["shell " s " 1024"] - t["direct " s " 1024"] - own) / 1024
+                printf "  blocks of %4d: %6.0f own per block, %5.1f per MIDI event\n", s, own, midi
+            }
+        }'
+done
+
+instances=3
+valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/startup.out" \
+    "$build/bench/ombrette_startup_driver" "$instances" 8 100 1000 >"$out/startup.log" 2>&1 ||
+    { cat "$out/startup.log" >&2; exit 1; }
+echo
+echo "Instance start-up (construction and Initialize through the host) against the core's own"
+echo "display texts (101 per parameter, the value set before each), instructions per instance"
+totals "$out/startup.out".* | awk -v n="$instances" '
+    { t[$1, $2] = $3 / n; if (!($2 in seen)) { seen[$2] = 1; order[++count] = $2 } }
+    END {
+        printf "  %10s %14s %14s %7s\n", "parameters", "start-up", "floor", "ratio"
+        for (i = 1; i <= count; i++) {
+            p = order[i]
+            printf "  %10d %14.0f %14.0f %7.2f\n", p, t["startup", p], t["floor", p], t["startup", p] / t["floor", p]
+        }
+    }'
