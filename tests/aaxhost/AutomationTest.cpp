@@ -2,9 +2,9 @@
 // change falls in, over the demo core and over a core that reports every value it is given; the
 // errors of a bad file; the lanes of the plot.
 #include "AudioFiles.h"
+#include "TestMaterial.h"
 #include "ToolRun.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,15 +21,6 @@ constexpr int kBlock = 512;
 void writeText(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-int pngHeight(const std::string& path)
-{
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    const int height =
-        cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS ? cairo_image_surface_get_height(surface) : -1;
-    cairo_surface_destroy(surface);
-    return height;
 }
 
 // The first frame at which any channel of `a` and `b` differ, or -1.

@@ -31,6 +31,7 @@
 //   songFile), takes/a.wav and takes/b.wav (as in.wav), and what scripts/run-main-job.sh leaves
 //   in out/.
 // - `xvfb-run` is left out where the test has a display; of a pipeline only the tool's part runs.
+#include "TestMaterial.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -458,28 +459,7 @@ std::vector<uint8_t> songFile()
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<uint8_t> track;
-    uint32_t last = 0;
-    for (const auto& [tick, bytes] : events)
-    {
-        std::vector<uint8_t> delta;
-        for (uint32_t rest = tick - last;; rest >>= 7)
-        {
-            delta.insert(delta.begin(), static_cast<uint8_t>((rest & 0x7F) | (delta.empty() ? 0 : 0x80)));
-            if (rest < 0x80)
-                break;
-        }
-        last = tick;
-        track.insert(track.end(), delta.begin(), delta.end());
-        track.insert(track.end(), bytes.begin(), bytes.end());
-    }
-    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd',      0,          0,   0,   6,   0,
-                                 0,   0,   1,   480 >> 8, 480 & 0xFF, 'M', 'T', 'r', 'k'};
-    for (int shift = 24; shift >= 0; shift -= 8)
-        file.push_back(static_cast<uint8_t>(track.size() >> shift));
-    file.insert(file.end(), track.begin(), track.end());
-    return file;
+    return midiFileBytes(events);
 }
 
 // Runs the tool to make a file; answers what went wrong, or nothing.

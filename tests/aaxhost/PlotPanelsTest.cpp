@@ -2,10 +2,10 @@
 // over silence (an instrument's render), where an input panel would be empty and a gain means
 // nothing. Checked on the sketch and on the pictures the tool writes.
 #include "AudioFiles.h"
+#include "TestMaterial.h"
 #include "ToolRun.h"
 #include "aaxhost/plot/Plot.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,20 +14,6 @@
 #include <vector>
 
 using aaxtool::PlotPanel;
-
-namespace
-{
-
-int pngHeight(const std::string& path)
-{
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    const int height =
-        cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS ? cairo_image_surface_get_height(surface) : -1;
-    cairo_surface_destroy(surface);
-    return height;
-}
-
-} // namespace
 
 TEST(PlotPanels, OnlyTheOutputOverASilentInput)
 {

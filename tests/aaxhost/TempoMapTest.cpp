@@ -4,6 +4,7 @@
 // map, which the plug-in never asks the transport for, are checked on the map itself.
 #include "aaxhost/render/TempoMap.h"
 #include "AudioFiles.h"
+#include "TestMaterial.h"
 #include "ToolRun.h"
 #include "demo_core/Signals.h"
 
@@ -19,35 +20,7 @@ namespace
 {
 
 constexpr int kRate = 48000;
-constexpr uint32_t kTicksPerQuarter = 480;
-
-// A format-0 file of 480 ticks per quarter note from (tick, event bytes) pairs in time order.
-std::vector<uint8_t> midiFile(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& events)
-{
-    std::vector<uint8_t> track;
-    uint32_t last = 0;
-    for (const auto& [tick, bytes] : events)
-    {
-        std::vector<uint8_t> delta;
-        for (uint32_t rest = tick - last;; rest >>= 7)
-        {
-            delta.insert(delta.begin(), static_cast<uint8_t>((rest & 0x7F) | (delta.empty() ? 0 : 0x80)));
-            if (rest < 0x80)
-                break;
-        }
-        last = tick;
-        track.insert(track.end(), delta.begin(), delta.end());
-        track.insert(track.end(), bytes.begin(), bytes.end());
-    }
-    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> file = {
-        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, kTicksPerQuarter >> 8, kTicksPerQuarter & 0xFF,
-        'M', 'T', 'r', 'k'};
-    for (int shift = 24; shift >= 0; shift -= 8)
-        file.push_back(static_cast<uint8_t>(track.size() >> shift));
-    file.insert(file.end(), track.begin(), track.end());
-    return file;
-}
+constexpr uint32_t kTicksPerQuarter = kMidiTicksPerQuarter;
 
 std::vector<uint8_t> tempo(double bpm)
 {
@@ -115,13 +88,13 @@ Report readReport(const std::string& path)
 // 2 s. Notes at quarters 1, 2.5 and 3.
 std::vector<uint8_t> tempoChangeFile()
 {
-    return midiFile({{0, tempo(120)},
-                     {0, meter(4, 2)},
-                     {480, noteOn(60)},
-                     {960, tempo(60)},
-                     {960, meter(3, 2)},
-                     {1200, noteOn(62)},
-                     {1440, noteOn(64)}});
+    return midiFileBytes({{0, tempo(120)},
+                          {0, meter(4, 2)},
+                          {480, noteOn(60)},
+                          {960, tempo(60)},
+                          {960, meter(3, 2)},
+                          {1200, noteOn(62)},
+                          {1440, noteOn(64)}});
 }
 
 struct TransportCase
@@ -203,7 +176,7 @@ TEST(Transport, FileWithoutTempoEventsKeepsTheDefault)
 {
     ToolFolder folder;
     ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineAudio(1, 0.5)));
-    writeFileBytes(folder.path("plain.mid"), midiFile({{480, noteOn(60)}}));
+    writeFileBytes(folder.path("plain.mid"), midiFileBytes({{480, noteOn(60)}}));
     writeFileBytes(folder.path("song.mid"), tempoChangeFile());
     const auto plain = folder.run({"render", "in.wav", "out.wav", "--midi", "plain.mid", "--json"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
@@ -239,7 +212,7 @@ TEST(Transport, ImpossibleTempoOrMeterIsRefused)
     ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), sineAudio(1, 0.1)));
     for (const auto& c : cases)
     {
-        writeFileBytes(folder.path("bad.mid"), midiFile({{240, c.event}}));
+        writeFileBytes(folder.path("bad.mid"), midiFileBytes({{240, c.event}}));
         const auto result = folder.run({"render", "in.wav", "out.wav", "--midi", "bad.mid"});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
@@ -255,7 +228,8 @@ TEST(Transport, DemoCoreSyncFollowsTheTempoChange)
     input.sampleRate = kRate;
     input.channels.push_back(signals::sine(440.0, kRate, 4 * kRate, 0.5f));
     ASSERT_TRUE(writeTestAudio(folder.path("in.wav"), input));
-    writeFileBytes(folder.path("song.mid"), midiFile({{0, tempo(120)}, {4 * kTicksPerQuarter, tempo(60)}}));
+    writeFileBytes(folder.path("song.mid"),
+                   midiFileBytes({{0, tempo(120)}, {4 * kTicksPerQuarter, tempo(60)}}));
     const auto result = folder.run({"render", "in.wav", "out.wav", "--midi", "song.mid", "--set", "Sync=On",
                                     "--set", "Division=1/4", "--set", "Depth=1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
