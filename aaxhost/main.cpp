@@ -70,15 +70,21 @@ int main(int argc, char** argv)
     }
 
     InterruptionWatch watch;
+    Command* chosen = nullptr;
     try
     {
         for (const auto& command : commands)
             if (command->chosen())
+            {
+                chosen = command.get();
                 return command->run();
+            }
     }
     catch (const UsageError& error)
     {
-        return reportError(lineText(error.what()) + " (see aaxhost --help)", 2);
+        return reportError(lineText(error.what()) + " (see aaxhost " +
+                               (chosen != nullptr ? chosen->helpName() + " " : std::string()) + "--help)",
+                           2);
     }
     catch (const std::exception& error)
     {

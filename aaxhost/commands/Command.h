@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace aaxtool
@@ -21,6 +22,8 @@ public:
     // True when the command line chose this command.
     virtual bool chosen() const { return app->parsed(); }
     virtual int run() = 0;
+    // "render", "state show": what `aaxhost NAME --help` explains.
+    virtual std::string helpName() const { return app->get_name(); }
 
 protected:
     explicit Command(CLI::App* app) : app(app) {}

@@ -307,6 +307,7 @@ public:
         addPluginOptions(show, options.plugin);
     }
     bool chosen() const override { return show->parsed(); }
+    std::string helpName() const override { return "state show"; }
     int run() override { return runStateShow(options); }
 
 private:
