@@ -10,10 +10,12 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -434,6 +436,10 @@ TEST(HostileCoreTool, ATimeoutEndsARunWhoseCoreHangs)
         EXPECT_NE(result.err.find(run.what + " had not ended after 2 s (--timeout): the core may hang"),
                   std::string::npos)
             << result.err;
+        // Windows removes no file a process still holds open (the partial output, the staged core):
+        // what the tool could not remove, its guardians do once it is gone.
+        for (int wait = 0; wait < 200 && !(folder.files() == files && folder.leftovers().empty()); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(folder.files(), files) << run.what;
         EXPECT_TRUE(folder.leftovers().empty()) << run.what;
     }
