@@ -45,8 +45,10 @@ if { [ "$which" = all ] || [ "$which" = asan ]; } && testing; then
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole suite"
     # The tests over third-party cores (amsynth, the DPF plug-ins) run without leak detection: those
     # cores are Debian's, not built with the sanitizer, and what they keep is reported only after
-    # they are unloaded, when their frames have no module left to name. Every other check stays on.
-    third_party='Amsynth|Dpf|realcores'
+    # they are unloaded, when their frames have no module left to name. The docs' examples run with
+    # them, since some of those run amsynth or a DPF plug-in as a user would (the tool's own runs are
+    # leak-checked by its other tests). Every other check stays on.
+    third_party='Amsynth|Dpf|realcores|DocsExample'
     # Every program loads and unloads the module and cores, and at the exit of any of them clang
     # 14's LeakSanitizer may read stale dynamic-TLS entries and crash ("Tracer caught signal 11")
     # before it reports anything: seen first in the hostile-core and aaxhost tests, since in the
