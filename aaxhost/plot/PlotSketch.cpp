@@ -113,16 +113,26 @@ void RangeTrack::range(int64_t begin, int64_t end, double& lowest, double& highe
     }
 }
 
+namespace
+{
+
+// `sum` plus the squares of `count` samples, added in order as one sample at a time would.
+double addSquares(double sum, const float* samples, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return sum;
+}
+
+} // namespace
+
 void GainTrack::addInput(const float* samples, std::size_t count)
 {
     while (count > 0)
     {
-        // Up to the window's end, summed in order as one sample at a time would.
+        // Up to the window's end.
         const std::size_t run = std::min(count, window - inFill);
-        double sum = inSum;
-        for (std::size_t i = 0; i < run; ++i)
-            sum += static_cast<double>(samples[i]) * samples[i];
-        inSum = sum;
+        inSum = addSquares(inSum, samples, run);
         inFill += run;
         samples += run;
         count -= run;
@@ -140,10 +150,7 @@ void GainTrack::addOutput(const float* samples, std::size_t count)
     while (count > 0)
     {
         const std::size_t run = std::min(count, window - outFill);
-        double sum = outSum;
-        for (std::size_t i = 0; i < run; ++i)
-            sum += static_cast<double>(samples[i]) * samples[i];
-        outSum = sum;
+        outSum = addSquares(outSum, samples, run);
         outFill += run;
         samples += run;
         count -= run;
