@@ -7,12 +7,11 @@
 namespace AAXClasses
 {
 
-// An empty packet carries
-// nothing. A packet carries at most 4 message bytes. One that claims no more is handed on as it
-// is (JUCE keeps what its status byte defines). One that claims more was cut off, and is kept only
-// when its 4 bytes already hold the whole message its status byte defines: a channel, system
-// common or real-time message, or a system-exclusive message whose end byte is among them. Any
-// other fragment would reach the core as a message it never was.
+// An empty packet carries nothing. A packet carries at most 4 message bytes. One that claims no more is
+// handed on as it is (JUCE keeps what its status byte defines). One that claims more was cut off, and is kept
+// only when its 4 bytes already hold the whole message its status byte defines: a channel, system common or
+// real-time message, or a system-exclusive message whose end byte is among them. Any other fragment would
+// reach the core as a message it never was.
 int messageLengthOf(const AAX_CMidiPacket& packet)
 {
     constexpr uint32_t kCarried = sizeof(packet.mData);

@@ -72,15 +72,17 @@ CorvelAudioProcessor::~CorvelAudioProcessor()
 
 void CorvelAudioProcessor::allocateEventBlock()
 {
-    // Header plus maxBlockEvents + 2 pointer slots, and the records, zeroed. A record's pointer is
-    // written when a block first uses it (prepareEvents): the 2.5 MB stay the system's zero pages
-    // until then, which keeps an instance's start-up cheap.
+    // Header plus maxBlockEvents + 2 pointer slots, zeroed, and the records. A record's pointer is
+    // written when a block first uses it (prepareEvents), and a block writes each of its records
+    // whole before the core sees it: the records need no zeroing here, and the slots only the
+    // system's zero pages where calloc gets fresh ones, so that an instance's start-up does not
+    // pay for 2.5 MB it may never use.
     constexpr std::size_t headerBytes = offsetof(VstEvents, events);
     constexpr std::size_t blockBytes = headerBytes + sizeof(VstEvent*) * (maxBlockEvents + 2);
     static_assert(blockBytes == 524320);
     eventBlockStorage.reset(
         static_cast<std::uint64_t*>(std::calloc(blockBytes / sizeof(std::uint64_t), sizeof(std::uint64_t))));
-    eventRecords.reset(static_cast<VstMidiEvent*>(std::calloc(maxBlockEvents, sizeof(VstMidiEvent))));
+    eventRecords.reset(static_cast<VstMidiEvent*>(std::malloc(maxBlockEvents * sizeof(VstMidiEvent))));
     if (!eventBlockStorage || !eventRecords)
         throw std::bad_alloc();
     eventBlock = reinterpret_cast<VstEvents*>(eventBlockStorage.get());

@@ -166,9 +166,9 @@ private:
     std::vector<std::unique_ptr<ValueTextRow>> valueTexts;
     corehost::CoreBinding core;
     VstTimeInfo timeInfo{};
-    // The VstEvents header with room for maxBlockEvents + 2 pointers, and the event records, both
-    // zeroed by the system (calloc): an instance touches only the slots and records its blocks
-    // use. Records [0, preparedEvents) have their pointer in the list.
+    // The VstEvents header with room for maxBlockEvents + 2 pointers (zeroed by calloc), and the
+    // event records, each written whole by the block that first hands it to the core. Records
+    // [0, preparedEvents) have their pointer in the list.
     struct FreeMemory
     {
         void operator()(void* memory) const noexcept { std::free(memory); }

@@ -18,8 +18,8 @@ void CorvelAudioProcessor::processBlock(juce::AudioSampleBuffer& buffer, juce::M
         buffer.clear(channel, 0, numSamples);
 
     // Every event's record is written whole (zeroes, then its type, size, time and bytes): a core
-    // may have scribbled over it in an earlier block. Built in place of a copy of a blank record,
-    // so that the zeroing and the fixed fields cost no work of their own.
+    // may have scribbled over it in an earlier block. Built as a local record and stored in one
+    // copy, which the compiler turns into a few stores.
     int numEvents = 0;
     for (const auto metadata : midiMessages)
     {

@@ -2,7 +2,6 @@
 
 #include "aaxhost/base/TextEncoding.h"
 #include "aaxhost/base/ToolError.h"
-#include "aaxhost/core/CoreReader.h"
 #include "aaxhost/session/ValueFinder.h"
 #include "aaxhost/state/StateChunks.h"
 
@@ -10,7 +9,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 
 namespace aaxtool
 {

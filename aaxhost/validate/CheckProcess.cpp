@@ -75,8 +75,6 @@ std::vector<std::string> childArguments(const ValidateOptions& options, const st
     return arguments;
 }
 
-// The child's answer is the file it wrote at the end (a core may print anything on the child's
-// standard output); anything else is the check's failure. `answered` tells the two apart.
 // Where the child notes the configuration it renders in.
 std::string placeFileOf(const std::string& answerFile)
 {
@@ -92,6 +90,8 @@ std::string configurationOf(const std::string& answerFile, uint32_t seed, int re
            std::to_string(seed) + ", repetition " + std::to_string(repetition) + ")";
 }
 
+// The child's answer is the file it wrote at the end (a core may print anything on the child's
+// standard output); anything else is the check's failure. `answered` tells the two apart.
 CheckResult resultOfChild(const ChildResult& child, const std::string& answerFile, double limit,
                           uint32_t seed, int repetition, bool& answered)
 {

@@ -1,7 +1,6 @@
 #include "aaxhost/validate/checks/CheckPlace.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace aaxtool
 {
