@@ -72,11 +72,10 @@ CorvelAudioProcessor::~CorvelAudioProcessor()
 
 void CorvelAudioProcessor::allocateEventBlock()
 {
-    // Header plus maxBlockEvents + 2 pointer slots, zeroed, and the records. A record's pointer is
-    // written when a block first uses it (prepareEvents), and a block writes each of its records
-    // whole before the core sees it: the records need no zeroing here, and the slots only the
-    // system's zero pages where calloc gets fresh ones, so that an instance's start-up does not
-    // pay for 2.5 MB it may never use.
+    // Header plus maxBlockEvents + 2 pointer slots, zeroed; the first maxBlockEvents slots point at
+    // the records, so that any index a core reads holds a record. A block writes each of its
+    // records whole before the core sees it, so the records are not zeroed here: an instance's
+    // start-up does not pay for 2 MB it may never use.
     constexpr std::size_t headerBytes = offsetof(VstEvents, events);
     constexpr std::size_t blockBytes = headerBytes + sizeof(VstEvent*) * (maxBlockEvents + 2);
     static_assert(blockBytes == 524320);
@@ -86,15 +85,9 @@ void CorvelAudioProcessor::allocateEventBlock()
     if (!eventBlockStorage || !eventRecords)
         throw std::bad_alloc();
     eventBlock = reinterpret_cast<VstEvents*>(eventBlockStorage.get());
+    for (int i = 0; i < maxBlockEvents; ++i)
+        eventBlock->events[i] = reinterpret_cast<VstEvent*>(&eventRecords[static_cast<std::size_t>(i)]);
     eventBlock->numEvents = 0;
-    preparedEvents = 0;
-}
-
-void CorvelAudioProcessor::prepareEvents(int count)
-{
-    for (; preparedEvents < count; ++preparedEvents)
-        eventBlock->events[preparedEvents] =
-            reinterpret_cast<VstEvent*>(&eventRecords[static_cast<std::size_t>(preparedEvents)]);
 }
 
 VstIntPtr CorvelAudioProcessor::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

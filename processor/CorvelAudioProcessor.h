@@ -147,8 +147,6 @@ private:
     void tellHostCoreValue(int index);
     void tellReportListeners(int index, float value);
     void allocateEventBlock();
-    // Records [preparedEvents, count) get their place in the list.
-    void prepareEvents(int count);
     void refreshTimeInfo();
     void writeParameterDump(juce::MemoryOutputStream& out, int currentProgramNumber);
     void loadParameterDump(const juce::uint8* data, int sizeInBytes);
@@ -166,9 +164,8 @@ private:
     std::vector<std::unique_ptr<ValueTextRow>> valueTexts;
     corehost::CoreBinding core;
     VstTimeInfo timeInfo{};
-    // The VstEvents header with room for maxBlockEvents + 2 pointers (zeroed by calloc), and the
-    // event records, each written whole by the block that first hands it to the core. Records
-    // [0, preparedEvents) have their pointer in the list.
+    // The VstEvents header with room for maxBlockEvents + 2 pointers, and the event records, each
+    // written whole by a block before the core sees it.
     struct FreeMemory
     {
         void operator()(void* memory) const noexcept { std::free(memory); }
@@ -176,7 +173,6 @@ private:
     VstEvents* eventBlock = nullptr;
     std::unique_ptr<std::uint64_t[], FreeMemory> eventBlockStorage;
     std::unique_ptr<VstMidiEvent[], FreeMemory> eventRecords;
-    int preparedEvents = 0;
     CoreChannelPointers corePointers;
     CoreReportGate coreReports;
     ValuesInHand valuesInHand;

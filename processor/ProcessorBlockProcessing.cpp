@@ -28,8 +28,6 @@ void CorvelAudioProcessor::processBlock(juce::AudioSampleBuffer& buffer, juce::M
         // A longer message (system exclusive) is left out.
         if (metadata.numBytes < 1 || metadata.numBytes > 4)
             continue;
-        if (numEvents == preparedEvents)
-            prepareEvents(numEvents + 1);
         VstMidiEvent record{};
         record.type = kVstMidiType;
         record.byteSize = sizeof(VstMidiEvent);
