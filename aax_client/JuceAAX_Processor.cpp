@@ -195,7 +195,9 @@ void JuceAAX_Processor::addCoreParameters()
     for (int i = 0; i < count; ++i)
     {
         const int steps = processor->getParameterNumSteps(i);
-        char unit[kCoreTextBufferSize] = {};
+        // Room for whatever the core writes; cleared only as far as the unit is read.
+        char unit[kCoreTextBufferSize];
+        std::memset(unit, 0, kUnitBufferSize);
         processor->getCoreParameterLabel(i, unit);
         unit[kUnitBufferSize - 1] = '\0';
 

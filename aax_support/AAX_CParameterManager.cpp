@@ -71,10 +71,11 @@ int32_t AAX_CParameterManager::GetParameterIndex(AAX_CParamID identifier) const
 
 void AAX_CParameterManager::RemoveAllParameters()
 {
+    // The keys are the parameters' own identifiers: gone before they are.
+    mParametersByID.clear();
     for (auto& param : mParameters)
     {
         param.reset();
     }
     mParameters.clear();
-    mParametersByID.clear();
 }

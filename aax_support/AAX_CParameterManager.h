@@ -6,9 +6,9 @@
 #include "aax_support/AAX_IParameter.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class AAX_CParameterManager
@@ -34,6 +34,7 @@ public:
 private:
     AAX_IAutomationDelegate* mAutomationDelegate = nullptr; // borrowed
     std::vector<std::unique_ptr<AAX_IParameter>> mParameters;
-    // std::string orders byte by byte, a prefix before the longer key; the map owns nothing.
-    std::map<std::string, AAX_IParameter*> mParametersByID;
+    // Keyed by each held parameter's own identifier, which it keeps unchanged for its life; the map
+    // owns nothing.
+    std::unordered_map<std::string_view, AAX_IParameter*> mParametersByID;
 };

@@ -44,7 +44,11 @@ int main(int argc, char** argv)
         {
             aaxhost::Instance* instance = nullptr;
             CALLGRIND_START_INSTRUMENTATION;
-            const bool started = rig.host().createInstance(instance, {}) && instance->initialize();
+            bool started = static_cast<bool>(rig.host().createInstance(instance, {}));
+            // As aaxhost runs an instance: the stand-in host keeps no log of the automation calls.
+            if (started && instance->automation() != nullptr)
+                instance->automation()->setRecordLimit(0);
+            started = started && instance->initialize();
             CALLGRIND_STOP_INSTRUMENTATION;
             if (!started)
                 return 1;

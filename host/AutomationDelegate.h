@@ -13,9 +13,9 @@
 #include <functional>
 #include <limits>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace aaxhost
@@ -113,7 +113,7 @@ private:
     std::size_t recordLimit = std::numeric_limits<std::size_t>::max();
     std::function<void(const AutomationCall&)> observer;
     mutable std::vector<Request> queue; // in order; applied from the front
-    std::set<std::string> registered;
+    std::unordered_set<std::string> registered;
     std::vector<std::string> touched; // each once
 };
 

@@ -6,15 +6,49 @@
 #include "core_host/VstOpcodes.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace
 {
 
 constexpr int kTextBufferSize = 1024;
+constexpr int prefixRoom = 16; // an int's digits, its sign and ": "
+// No cut: every character of "index: name".
+constexpr int prefixedNameLimit = prefixRoom + kTextBufferSize;
 constexpr double kMinCoreSampleRate = 15000.0;
 constexpr double kMaxCoreSampleRate = 200000.0;
 constexpr float kDefaultCoreSampleRate = 44100.0f;
+
+// A scan's text as far as a value-text entry holds it: its first 16 bytes, as two words, with every
+// byte from its end on cleared. Two texts of at most 16 characters with the same length are the
+// same text exactly when their heads are equal.
+struct TextHead
+{
+    std::uint64_t words[2];
+    bool operator==(const TextHead& other) const noexcept
+    {
+        return words[0] == other.words[0] && words[1] == other.words[1];
+    }
+};
+
+// 16 bytes of ones, then 16 of zeros: the 16 from [16 - n] keep the first n bytes of a text, in
+// memory order whatever the machine's byte order.
+constexpr unsigned char kKeptBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// `text` is a whole text buffer (at least 16 bytes, every one of them written).
+TextHead headOf(const char* text, std::size_t length) noexcept
+{
+    std::uint64_t kept[2];
+    std::memcpy(kept, kKeptBytes + 16 - std::min<std::size_t>(length, 16), sizeof(kept));
+    TextHead head;
+    std::memcpy(head.words, text, sizeof(head.words));
+    head.words[0] &= kept[0];
+    head.words[1] &= kept[1];
+    return head;
+}
 
 } // namespace
 
@@ -39,18 +73,12 @@ CorvelAudioProcessor::CorvelAudioProcessor()
     setLatencySamples(core.counts.initialDelay);
     corePointers.configure(core.counts.inputs, core.counts.outputs);
 
+    // Until a scan fills it, every entry of a row reads "---".
+    ValueTextRow unscannedRow{};
+    for (auto& entry : unscannedRow)
+        std::strcpy(entry, "---");
     const int numParams = core.counts.parameters;
-    valueTexts.reserve(static_cast<std::size_t>(numParams));
-    for (int i = 0; i < numParams; ++i)
-    {
-        auto row = std::make_unique<ValueTextRow>();
-        for (auto& entry : *row)
-        {
-            std::memset(entry, 0, sizeof(entry));
-            std::strcpy(entry, "---");
-        }
-        valueTexts.push_back(std::move(row));
-    }
+    valueTexts.assign(static_cast<std::size_t>(numParams), unscannedRow);
 
     suspendCore();
     setCoreSampleRate(static_cast<float>(getSampleRate()));
@@ -72,22 +100,24 @@ CorvelAudioProcessor::~CorvelAudioProcessor()
 
 void CorvelAudioProcessor::allocateEventBlock()
 {
-    // Header plus maxBlockEvents + 2 pointer slots, zeroed; the first maxBlockEvents slots point at
-    // the records, so that any index a core reads holds a record. A block writes each of its
-    // records whole before the core sees it, so the records are not zeroed here: an instance's
-    // start-up does not pay for 2 MB it may never use.
+    // Header plus maxBlockEvents + 2 pointer slots: the header and the last two slots zeroed, the
+    // first maxBlockEvents slots pointing at the records, so that any index a core reads holds a
+    // record. A block writes each of its records whole before the core sees it, so the records are
+    // not zeroed here: an instance's start-up does not pay for 2.5 MB it may never use.
     constexpr std::size_t headerBytes = offsetof(VstEvents, events);
     constexpr std::size_t blockBytes = headerBytes + sizeof(VstEvent*) * (maxBlockEvents + 2);
     static_assert(blockBytes == 524320);
-    eventBlockStorage.reset(
-        static_cast<std::uint64_t*>(std::calloc(blockBytes / sizeof(std::uint64_t), sizeof(std::uint64_t))));
+    eventBlockStorage.reset(static_cast<std::uint64_t*>(std::malloc(blockBytes)));
     eventRecords.reset(static_cast<VstMidiEvent*>(std::malloc(maxBlockEvents * sizeof(VstMidiEvent))));
     if (!eventBlockStorage || !eventRecords)
         throw std::bad_alloc();
-    eventBlock = reinterpret_cast<VstEvents*>(eventBlockStorage.get());
+    auto* const bytes = reinterpret_cast<unsigned char*>(eventBlockStorage.get());
+    std::memset(bytes, 0, headerBytes);
+    std::memset(bytes + headerBytes + sizeof(VstEvent*) * maxBlockEvents, 0, 2 * sizeof(VstEvent*));
+    eventBlock = reinterpret_cast<VstEvents*>(bytes);
+    VstMidiEvent* const records = eventRecords.get();
     for (int i = 0; i < maxBlockEvents; ++i)
-        eventBlock->events[i] = reinterpret_cast<VstEvent*>(&eventRecords[static_cast<std::size_t>(i)]);
-    eventBlock->numEvents = 0;
+        eventBlock->events[i] = reinterpret_cast<VstEvent*>(records + i);
 }
 
 VstIntPtr CorvelAudioProcessor::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -229,12 +259,33 @@ int CorvelAudioProcessor::getNumParameters()
 
 const juce::String CorvelAudioProcessor::getParameterName(int index)
 {
+    return coreParameterName(index, prefixedNameLimit);
+}
+
+juce::String CorvelAudioProcessor::getParameterName(int index, int maximumStringLength)
+{
+    // JUCE's own: the name cut to its first characters, and nothing for an index it does not have.
+    if (!juce::isPositiveAndBelow(index, getNumParameters()))
+        return {};
+    return coreParameterName(index, std::max(maximumStringLength, 0));
+}
+
+juce::String CorvelAudioProcessor::coreParameterName(int index, int maximumStringLength)
+{
     if (!hasCore())
         return {};
-    char text[kTextBufferSize] = {};
+    // "index: name", made as one string cut where asked: the text is read byte by byte, one
+    // character each, either way.
+    char named[prefixRoom + kTextBufferSize];
+    char* const digitsEnd = std::to_chars(named, named + prefixRoom, index).ptr;
+    digitsEnd[0] = ':';
+    digitsEnd[1] = ' ';
+    char* const text = digitsEnd + 2;
+    // Cleared as far as the string reads: a core that writes no NUL still gives the same name.
+    std::memset(text, 0, static_cast<std::size_t>(std::min(maximumStringLength, kTextBufferSize)));
     dispatch(effGetParamName, index, 0, text);
     text[kTextBufferSize - 1] = '\0';
-    return juce::String(index) + ": " + juce::String(text);
+    return juce::String(named, static_cast<std::size_t>(maximumStringLength));
 }
 
 float CorvelAudioProcessor::getParameter(int index)
@@ -280,42 +331,35 @@ constexpr int kHandOverBudget = 1024;
 
 void CorvelAudioProcessor::handToCore(int index, float value)
 {
-    // Already inside the core's setParameter for it (reports of it end before this; a listener of
-    // another kind may still hand it on).
-    if (valuesInHand.closesCycle(index, value))
-        return;
+    handToCore(valuesInHand.sight(index), index, value);
+}
+
+void CorvelAudioProcessor::handToCore(const ValuesInHand::Sighting& seen, int index, float value)
+{
     bool reconcile = false;
     {
-        int links = 0;
-        ValueInHand* report = nullptr; // the innermost report of this parameter
-        for (ValueInHand* held = valuesInHand.innermost(); held != nullptr; held = held->outer)
-        {
-            const bool same = held->index == index;
-            if (held->kind == ValueInHand::Kind::handed)
-                ++links;
-            else if (same)
-            {
-                if (held->kind == ValueInHand::Kind::told)
-                    return; // the core holds this value already
-                if (report == nullptr)
-                    report = held;
-            }
-        }
+        // Already inside the core's setParameter for it (reports of it end before this; a listener
+        // of another kind may still hand it on).
+        if (ValuesInHand::closesCycle(seen, value))
+            return;
+        if (seen.told)
+            return; // the core holds this value already
         AEffect* effect = core.coreEffect;
         if (effect == nullptr)
             return;
-        if (links >= kMaxLinksInHand)
+        ValueInHand* report = seen.report;
+        if (seen.links >= kMaxLinksInHand)
         {
             if (report != nullptr)
                 report->reconcile = true;
             return;
         }
         const bool echo = report != nullptr && value == report->value;
-        if (valuesInHand.countHandOver() > kHandOverBudget && echo && report->handedOver)
+        if (ValuesInHand::countHandOver(seen) > kHandOverBudget && echo && report->handedOver)
             return;
         if (echo)
             report->handedOver = true;
-        const ValuesInHand::Held held(valuesInHand, index, value, ValueInHand::Kind::handed);
+        const ValuesInHand::Held held(valuesInHand, seen, index, value, ValueInHand::Kind::handed);
         corehost::callCore([&] { effect->setParameter(effect, index, value); });
         reconcile = held.needsReconcile();
     }
@@ -340,7 +384,8 @@ bool CorvelAudioProcessor::isParameterAutomatable(int index) const
 {
     if (!isCoreIndex(index))
         return false;
-    char text[kTextBufferSize] = {};
+    char text[kTextBufferSize];
+    text[0] = '\0'; // the only byte read
     AEffect* effect = core.coreEffect;
     corehost::callCore([&] { effect->dispatcher(effect, effGetParamName, index, 0, text, 0.0f); });
     return text[0] != '\0' && text[0] != '-' && text[0] != '~';
@@ -411,27 +456,65 @@ int CorvelAudioProcessor::scanParameterSteps(int index)
     // Only a core parameter has a row to fill; without one (or without a core) nothing is scanned.
     if (!isCoreIndex(index) || static_cast<std::size_t>(index) >= valueTexts.size())
         return 0;
-    auto& row = *valueTexts[static_cast<std::size_t>(index)];
+    auto& row = valueTexts[static_cast<std::size_t>(index)];
     const float saved = getCoreParameter(index);
-    char previous[kTextBufferSize] = {};
+    // The last distinct text: its length and head, and the whole of it when it is longer than a
+    // head holds, so that most steps compare two words.
+    char previous[kTextBufferSize];
+    std::size_t previousLength = 0;
+    TextHead previousHead{};
     int count = 0;
+    AEffect* const effect = core.coreEffect;
+    const ValuesInHand::Pinned pinned(valuesInHand);
+    // Every frame a step pushes is gone by its end, so what the thread carries now it carries at
+    // each step. Mostly that is nothing: no cycle, report, link or count to weigh then, only the
+    // frame that lets the core's reports from inside the call see it.
+    ValuesInHand::Carry* const atRest =
+        pinned.carry() != nullptr && pinned.carry()->frames == nullptr && effect != nullptr ? pinned.carry()
+                                                                                            : nullptr;
+    const auto handOver = [&](float value)
+    {
+        if (atRest == nullptr)
+        {
+            handToCore(ValuesInHand::sight(pinned.carry(), index), index, value);
+            return;
+        }
+        bool reconcile = false;
+        {
+            const ValuesInHand::Held held(valuesInHand, *atRest, index, value, ValueInHand::Kind::handed);
+            corehost::callCore([&] { effect->setParameter(effect, index, value); });
+            reconcile = held.needsReconcile();
+        }
+        if (reconcile)
+            tellHostCoreValue(index);
+    };
     for (int step = 0; step < valueTextSteps; ++step)
     {
-        setCoreParameter(index, static_cast<float>(step * 0.01));
+        handOver(static_cast<float>(step * 0.01));
         char text[kTextBufferSize];
-        getCoreParameterDisplay(index, text);
+        std::memset(text, 0, sizeof(TextHead::words));
+        corehost::callCore([&] { effect->dispatcher(effect, effGetParamDisplay, index, 0, text, 0.0f); });
         text[kTextBufferSize - 1] = '\0';
-        if (std::strcmp(text, previous) != 0)
+        const std::size_t length = std::strlen(text);
+        const TextHead head = headOf(text, length);
+        const bool same =
+            length == previousLength &&
+            (length <= sizeof(head.words) ? head == previousHead : std::memcmp(text, previous, length) == 0);
+        if (!same)
         {
-            std::strcpy(previous, text);
+            previousLength = length;
+            previousHead = head;
+            if (length > sizeof(head.words))
+                std::memcpy(previous, text, length + 1);
             ++count;
         }
         // At most 16 characters, NUL-padded to the entry's 17 bytes.
         auto& entry = row[static_cast<std::size_t>(step)];
-        std::memset(entry, 0, valueTextSize);
-        std::memcpy(entry, text, strnlen(text, valueTextSize - 1));
+        static_assert(sizeof(head.words) == valueTextSize - 1);
+        std::memcpy(entry, head.words, sizeof(head.words));
+        entry[valueTextSize - 1] = '\0';
     }
-    setCoreParameter(index, saved);
+    handOver(saved);
     return count;
 }
 
@@ -439,7 +522,7 @@ const CorvelAudioProcessor::ValueTextRow* CorvelAudioProcessor::getValueTextRow(
 {
     if (index < 0 || static_cast<std::size_t>(index) >= valueTexts.size())
         return nullptr;
-    return valueTexts[static_cast<std::size_t>(index)].get();
+    return &valueTexts[static_cast<std::size_t>(index)];
 }
 
 void CorvelAudioProcessor::resyncParametersFromCore()

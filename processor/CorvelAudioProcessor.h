@@ -50,7 +50,7 @@ public:
     // The core's parameters, addressed by index.
     int getNumParameters() override;
     const juce::String getParameterName(int index) override;
-    using juce::AudioProcessor::getParameterName;
+    juce::String getParameterName(int index, int maximumStringLength) override;
     float getParameter(int index) override;
     const juce::String getParameterText(int index) override;
     using juce::AudioProcessor::getParameterText;
@@ -142,6 +142,10 @@ private:
     // The core's setParameter, unless this thread is inside that very call for the same index (a
     // cycle) or too deep in a chain of linked parameters.
     void handToCore(int index, float value);
+    // The same, with what the calling thread carries already read.
+    void handToCore(const ValuesInHand::Sighting& seen, int index, float value);
+    // getParameterName's text ("index: name"), cut to its first characters.
+    juce::String coreParameterName(int index, int maximumStringLength);
     // Tells the listeners the value the core holds, without handing it back: where a cycle or a
     // chain ended, host and core then agree.
     void tellHostCoreValue(int index);
@@ -160,8 +164,9 @@ private:
     std::atomic<bool> forwardingSuspended{true};
     std::atomic<bool> coreReady{false};
 
-    // One row per core parameter, each allocated once so that its address stays fixed.
-    std::vector<std::unique_ptr<ValueTextRow>> valueTexts;
+    // One row per core parameter, allocated together once (never resized: each row's address
+    // stays fixed).
+    std::vector<ValueTextRow> valueTexts;
     corehost::CoreBinding core;
     VstTimeInfo timeInfo{};
     // The VstEvents header with room for maxBlockEvents + 2 pointers, and the event records, each

@@ -25,18 +25,11 @@ public:
             for (auto& slot : slots)
                 if (slot.thread.load(std::memory_order_acquire) == self)
                     return &slot.record;
-        if (!claim)
-            return nullptr;
-        taken.fetch_add(1, std::memory_order_acq_rel);
-        for (auto& slot : slots)
-        {
-            std::uintptr_t expected = 0;
-            if (slot.thread.compare_exchange_strong(expected, self, std::memory_order_acq_rel))
-                return &slot.record;
-        }
-        taken.fetch_sub(1, std::memory_order_acq_rel);
-        return nullptr;
+        return claim ? claimFor(self) : nullptr;
     }
+
+    // A free slot for the calling thread, which must hold none; null when the table is full.
+    Record* claim() noexcept { return claimFor(platform::currentThreadKey()); }
 
     // Gives the calling thread's slot back; its record must be back to its empty state.
     void release(Record* record) noexcept
@@ -51,6 +44,19 @@ public:
     }
 
 private:
+    Record* claimFor(std::uintptr_t self) noexcept
+    {
+        taken.fetch_add(1, std::memory_order_acq_rel);
+        for (auto& slot : slots)
+        {
+            std::uintptr_t expected = 0;
+            if (slot.thread.compare_exchange_strong(expected, self, std::memory_order_acq_rel))
+                return &slot.record;
+        }
+        taken.fetch_sub(1, std::memory_order_acq_rel);
+        return nullptr;
+    }
+
     struct Slot
     {
         std::atomic<std::uintptr_t> thread{0};

@@ -1,20 +1,9 @@
 #include "ValuesInHand.h"
 
-ValueInHand* ValuesInHand::innermost() noexcept
-{
-    Carry* carry = threads.find(false);
-    return carry != nullptr ? carry->frames : nullptr;
-}
-
-int ValuesInHand::countHandOver() noexcept
-{
-    Carry* carry = threads.find(false);
-    return carry != nullptr ? ++carry->handOvers : 0;
-}
-
 bool ValuesInHand::closesCycle(int index, float value) noexcept
 {
-    for (ValueInHand* held = innermost(); held != nullptr; held = held->outer)
+    Carry* carry = threads.find(false);
+    for (ValueInHand* held = carry != nullptr ? carry->frames : nullptr; held != nullptr; held = held->outer)
         if (held->kind == ValueInHand::Kind::handed && held->index == index)
         {
             if (!(value == held->value))
@@ -27,20 +16,17 @@ bool ValuesInHand::closesCycle(int index, float value) noexcept
 ValuesInHand::Held::Held(ValuesInHand& owner, int index, float value, ValueInHand::Kind kind) noexcept
     : values(owner), carry(owner.threads.find(true)), frame{index, value, kind, false, false, nullptr}
 {
-    if (carry == nullptr)
-        return;
-    frame.outer = carry->frames;
-    carry->frames = &frame;
+    push();
 }
 
-ValuesInHand::Held::~Held()
+ValuesInHand::Pinned::Pinned(ValuesInHand& owner) noexcept : values(owner), pinned(owner.threads.find(true))
 {
-    if (carry == nullptr)
-        return;
-    carry->frames = frame.outer;
-    if (carry->frames == nullptr)
-    {
-        carry->handOvers = 0;
-        values.threads.release(carry);
-    }
+    if (pinned != nullptr)
+        ++pinned->pins;
+}
+
+ValuesInHand::Pinned::~Pinned()
+{
+    if (pinned != nullptr && --pinned->pins == 0 && pinned->frames == nullptr)
+        values.threads.release(pinned);
 }
