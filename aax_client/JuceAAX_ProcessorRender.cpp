@@ -152,9 +152,11 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> JuceAAX_Processor::getPosition
         timeCodeKnown = transport->GetTimeCodeInfo(&frameRateCode, &offset) == AAX_SUCCESS;
     }
 
-    // The fields of JUCE's position record, set directly: the record the processor reads on every
-    // block, with an unknown frame rate left unset.
-    juce::AudioPlayHead::PositionInfo position;
+    // The fields of JUCE's position record, set directly in the answer (no copy of the record on
+    // the way out): the record the processor reads on every block, with an unknown frame rate
+    // left unset.
+    juce::Optional<juce::AudioPlayHead::PositionInfo> answer;
+    juce::AudioPlayHead::PositionInfo& position = answer.emplace();
     position.setBpm(tempo);
     position.setTimeSignature(juce::AudioPlayHead::TimeSignature{numerator, denominator});
     position.setTimeInSamples(samplePosition);
@@ -176,7 +178,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> JuceAAX_Processor::getPosition
         editOrigin = static_cast<double>(offset) / row.framesPerSecond;
     }
     position.setEditOriginTime(editOrigin);
-    return position;
+    return answer;
 }
 
 } // namespace AAXClasses
