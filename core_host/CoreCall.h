@@ -12,7 +12,10 @@
 namespace corehost
 {
 
-template <typename Result, typename Call> Result callCore(Result failed, Call&& call) noexcept
+// Always inline: the wrapper adds no code on a call that does not throw, and an out-of-line copy
+// would add a call to every hand-over and block.
+template <typename Result, typename Call>
+[[gnu::always_inline]] inline Result callCore(Result failed, Call&& call) noexcept
 {
     try
     {
@@ -24,7 +27,7 @@ template <typename Result, typename Call> Result callCore(Result failed, Call&& 
     }
 }
 
-template <typename Call> void callCore(Call&& call) noexcept
+template <typename Call> [[gnu::always_inline]] inline void callCore(Call&& call) noexcept
 {
     try
     {
