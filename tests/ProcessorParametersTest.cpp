@@ -104,6 +104,8 @@ TEST_F(ProcessorParameters, NameIsTheIndexAndTheCoresNameAndJuceCutsItToTheAsked
             std::strcpy(text, "Q");
         else if (index == 7)
             std::strcpy(text, longName.c_str());
+        else if (index == 9)
+            std::memcpy(text, "abc", 3); // no NUL: the rest of the buffer must read as empty
         // other indices: the core writes nothing, the buffer stays empty
     };
     auto& processor = build();
@@ -120,6 +122,9 @@ TEST_F(ProcessorParameters, NameIsTheIndexAndTheCoresNameAndJuceCutsItToTheAsked
         {7, 0, "7: " + longName},
         {7, 31, ("7: " + longName).substr(0, 31)},
         {5, 0, "5: "},
+        {9, 0, "9: abc"},
+        {9, 31, "9: abc"},
+        {9, 4, "9: a"},
         {16, 31, ""}, // outside the core's count JUCE answers nothing
     };
     for (const auto& c : cases)
@@ -330,10 +335,17 @@ TEST_F(ProcessorParameters, ScanCountsRunsOfEqualTextsAndStoresTheirFirstSixteen
          [](int) { return "ABCDEFGHIJKLMNOP"; }},
         {"exactly 16 characters", [](float) { return "0123456789abcdef"; }, 1,
          [](int) { return "0123456789abcdef"; }},
+        {"bytes after the text's end change with the value",
+         [](float v) { return std::string("On\0", 3) + std::to_string(static_cast<int>(v * 100.0f)); }, 1,
+         [](int) { return "On"; }},
     };
     const Display* current = nullptr;
+    // Everything the display gives is written, bytes after a NUL included.
     core.log.displayHook = [&](int, float value, char* text)
-    { std::strcpy(text, (*current)(value).c_str()); };
+    {
+        const std::string shown = (*current)(value);
+        std::memcpy(text, shown.c_str(), shown.size() + 1);
+    };
     auto& processor = build();
     const auto* row = processor.getValueTextRow(1);
     ASSERT_NE(row, nullptr);
