@@ -57,6 +57,7 @@ public:
     // turned away and its hand-overs go untracked until one of them is done.
     static constexpr std::size_t kThreads = 16;
 
+    // What a hand-over of `index` finds on the calling thread.
     Sighting sight(int index) noexcept { return sight(threads.find(false), index); }
     // The same, given the calling thread's record (a Pinned one's), null when it holds none.
     static Sighting sight(Carry* carry, int index) noexcept;
