@@ -98,9 +98,9 @@ TemporaryFolder::~TemporaryFolder()
 {
     // A killed check's guardian may be removing the check's folder inside this one at the same
     // moment: an entry that vanishes under remove_all ends it early with the folder still there.
-    // Each try removes what it reaches, so a few are enough.
+    // Each try removes what it reaches before it stops; none costs anything once the folder is gone.
     std::error_code ignored;
-    for (int tries = 0; tries < 8 && fs::exists(folder, ignored); ++tries)
+    for (int tries = 0; tries < 64 && fs::exists(folder, ignored); ++tries)
         fs::remove_all(folder, ignored);
     forgetTemporaryPath(folder);
     // The guardian is told only now, when nothing is left for it to do.
