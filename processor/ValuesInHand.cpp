@@ -2,15 +2,7 @@
 
 bool ValuesInHand::closesCycle(int index, float value) noexcept
 {
-    Carry* carry = threads.find(false);
-    for (ValueInHand* held = carry != nullptr ? carry->frames : nullptr; held != nullptr; held = held->outer)
-        if (held->kind == ValueInHand::Kind::handed && held->index == index)
-        {
-            if (!(value == held->value))
-                held->reconcile = true;
-            return true;
-        }
-    return false;
+    return closesCycle(sight(index), value);
 }
 
 ValuesInHand::Held::Held(ValuesInHand& owner, int index, float value, ValueInHand::Kind kind) noexcept
