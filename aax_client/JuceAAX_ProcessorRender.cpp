@@ -68,6 +68,31 @@ AAX_Result JuceAAX_Processor::ResetFieldData(int32_t fieldIndex, void* data, uin
     return AAX_SUCCESS;
 }
 
+// Inline in the one routine that calls it (at two places): once a block.
+[[gnu::always_inline]] inline void JuceAAX_Processor::runProcessor(float* const* channels, int numChannels,
+                                                                   int numSamples, bool bypassed,
+                                                                   AAX_IMIDINode* midiNode)
+{
+    juce::AudioBuffer<float> buffer(channels, numChannels, numSamples);
+
+    midiPackets.read(midiNode != nullptr ? midiNode->GetNodeBuffer() : nullptr, numSamples, midiEvents);
+
+    if (numSamples != lastBlockSize)
+    {
+        lastBlockSize = numSamples;
+        processor->setPlayConfigDetails(processor->getTotalNumInputChannels(),
+                                        processor->getTotalNumOutputChannels(),
+                                        static_cast<double>(hostSampleRate), numSamples);
+        processor->prepareToPlay(static_cast<double>(hostSampleRate), numSamples);
+    }
+
+    const juce::ScopedLock lock(processor->getCallbackLock());
+    if (bypassed)
+        processor->processBlockBypassed(buffer, midiEvents);
+    else
+        processor->processBlock(buffer, midiEvents);
+}
+
 void JuceAAX_Processor::processBlockForHost(float* const* inputs, float* const* outputs, int numSamples,
                                             bool bypassed, AAX_IMIDINode* midiNode)
 {
@@ -97,32 +122,10 @@ void JuceAAX_Processor::processBlockForHost(float* const* inputs, float* const* 
     runProcessor(channelPointers.data(), numInputs, numSamples, bypassed, midiNode);
 }
 
-void JuceAAX_Processor::runProcessor(float* const* channels, int numChannels, int numSamples, bool bypassed,
-                                     AAX_IMIDINode* midiNode)
-{
-    juce::AudioBuffer<float> buffer(channels, numChannels, numSamples);
-
-    midiPackets.read(midiNode != nullptr ? midiNode->GetNodeBuffer() : nullptr, numSamples, midiEvents);
-
-    if (numSamples != lastBlockSize)
-    {
-        lastBlockSize = numSamples;
-        processor->setPlayConfigDetails(processor->getTotalNumInputChannels(),
-                                        processor->getTotalNumOutputChannels(),
-                                        static_cast<double>(hostSampleRate), numSamples);
-        processor->prepareToPlay(static_cast<double>(hostSampleRate), numSamples);
-    }
-
-    const juce::ScopedLock lock(processor->getCallbackLock());
-    if (bypassed)
-        processor->processBlockBypassed(buffer, midiEvents);
-    else
-        processor->processBlock(buffer, midiEvents);
-}
-
 juce::Optional<juce::AudioPlayHead::PositionInfo> JuceAAX_Processor::getPosition() const
 {
-    AAX_ITransport* transport = Transport();
+    // The concrete wrapper: its calls go straight to the host's transport.
+    const AAX_VTransport* transport = Transport();
 
     double tempo = 0.0;
     int32_t numerator = 4;

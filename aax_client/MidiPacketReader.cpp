@@ -70,18 +70,15 @@ void MidiPacketReader::prepare()
     single.ensureSize(kRecordBytes);
 }
 
-void MidiPacketReader::read(const AAX_CMidiStream* stream, int numSamples, juce::MidiBuffer& events)
+void MidiPacketReader::readPackets(const AAX_CMidiStream& stream, int numSamples, juce::MidiBuffer& events)
 {
-    events.clear();
-    if (stream == nullptr || stream->mBuffer == nullptr)
-        return;
     // Packets come in time order: one not earlier than every event so far goes at the end, with the
     // bytes addEvent would give it (channel messages gathered here first). An earlier one still
     // goes through addEvent.
     int latest = std::numeric_limits<int>::min();
-    for (uint32_t i = 0; i < stream->mBufferSize; ++i)
+    for (uint32_t i = 0; i < stream.mBufferSize; ++i)
     {
-        const AAX_CMidiPacket& packet = stream->mBuffer[i];
+        const AAX_CMidiPacket& packet = stream.mBuffer[i];
         int position = static_cast<int32_t>(packet.mTimestamp);
         if (position > numSamples - 1)
             position = numSamples - 1;

@@ -21,10 +21,17 @@ class MidiPacketReader
 public:
     // Sizes the one-event scratch buffer, so that no block grows it.
     void prepare();
-    // Replaces `events` with the stream's packets (none without a stream).
-    void read(const AAX_CMidiStream* stream, int numSamples, juce::MidiBuffer& events);
+    // Replaces `events` with the stream's packets (none without a stream). Inline, so that a block
+    // without packets costs only the clearing.
+    void read(const AAX_CMidiStream* stream, int numSamples, juce::MidiBuffer& events)
+    {
+        events.clear();
+        if (stream != nullptr && stream->mBuffer != nullptr && stream->mBufferSize > 0)
+            readPackets(*stream, numSamples, events);
+    }
 
 private:
+    void readPackets(const AAX_CMidiStream& stream, int numSamples, juce::MidiBuffer& events);
     // A packet in order that the gathering loop does not take: a system message, or a channel
     // message when the gathered ones fill the room.
     void appendInOrder(const AAX_CMidiPacket& packet, int length, int position, juce::MidiBuffer& events);

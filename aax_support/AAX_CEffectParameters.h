@@ -103,7 +103,7 @@ protected:
 
     // Null before Initialize and after Uninitialize.
     AAX_IController* Controller() const { return mController.get(); }
-    AAX_ITransport* Transport() const { return mTransport.get(); }
+    AAX_VTransport* Transport() const { return mTransport.get(); }
     AAX_IAutomationDelegate* AutomationDelegate() const { return mAutomationDelegate.get(); }
     AAX_CParameterManager& ParameterManager() { return mParameterManager; }
     const AAX_CParameterManager& ParameterManager() const { return mParameterManager; }

@@ -20,18 +20,8 @@ void CoreChannelPointers::prepare(int maxSamples)
         discarded.assign(length, 0.0f);
 }
 
-void CoreChannelPointers::bind(float* channel0, float* channel1, bool twoInputs, bool twoOutputs,
-                               int numSamples)
+void CoreChannelPointers::bindScratch(int numSamples)
 {
-    inputPointers[0] = channel0;
-    inputPointers[1] = twoInputs ? channel1 : channel0;
-    inputPointers[2] = channel0;
-    inputPointers[3] = channel0;
-    outputPointers[0] = channel0;
-    outputPointers[1] = twoOutputs ? channel1 : channel0;
-    if (extraInputs == 0 && extraOutputs == 0)
-        return;
-
     // A block longer than the prepared length grows the scratch once rather than overrun it.
     prepare(numSamples);
     if (extraInputs > 0)

@@ -23,7 +23,20 @@ struct Transport
 
 // Reads the installed play head through JUCE 7's position query (getPosition). Fields the play head
 // leaves unset keep the defaults of JUCE's older CurrentPositionInfo: 120 bpm, position 0, stopped.
-Transport readTransport(juce::AudioPlayHead* playHead);
+// Inline: the block routine calls it once a block.
+inline Transport readTransport(juce::AudioPlayHead* playHead)
+{
+    Transport transport;
+    if (playHead == nullptr)
+        return transport;
+    const auto position = playHead->getPosition();
+    if (!position.hasValue())
+        return transport;
+    transport.bpm = position->getBpm().orFallback(transport.bpm);
+    transport.ppqPosition = position->getPpqPosition().orFallback(transport.ppqPosition);
+    transport.isPlaying = position->getIsPlaying();
+    return transport;
+}
 
 // JUCE 7 derives a processor's speaker-arrangement texts from its bus layouts and has no setter
 // for them; the processor follows its channel counts (setPlayConfigDetails), so the texts the

@@ -7,6 +7,29 @@
 #include <cstdint>
 #include <cstring>
 
+// Inline in the block routine, its one caller.
+[[gnu::always_inline]] inline void CorvelAudioProcessor::refreshTimeInfo()
+{
+    const auto transport = jucebridge::readTransport(getPlayHead());
+    if (transport.bpm > 5.0 && transport.bpm < 1000.0)
+        timeInfo.tempo = transport.bpm;
+    timeInfo.ppqPos = transport.ppqPosition;
+    if (transport.ppqPosition == 0.0)
+        timeInfo.flags &= ~kVstPpqPosValid;
+    else
+        timeInfo.flags |= kVstPpqPosValid;
+    const bool wasPlaying = (timeInfo.flags & kVstTransportPlaying) != 0;
+    if (transport.isPlaying != wasPlaying)
+    {
+        // Once set, the changed bit stays: the core sees it in every later block.
+        timeInfo.flags |= kVstTransportChanged;
+        if (transport.isPlaying)
+            timeInfo.flags |= kVstTransportPlaying;
+        else
+            timeInfo.flags &= ~kVstTransportPlaying;
+    }
+}
+
 void CorvelAudioProcessor::processBlock(juce::AudioSampleBuffer& buffer, juce::MidiBuffer& midiMessages)
 {
     const int numSamples = buffer.getNumSamples();
@@ -73,26 +96,4 @@ void CorvelAudioProcessor::processBlock(juce::AudioSampleBuffer& buffer, juce::M
 VstTimeInfo* CorvelAudioProcessor::getTimeInfo()
 {
     return &timeInfo;
-}
-
-void CorvelAudioProcessor::refreshTimeInfo()
-{
-    const auto transport = jucebridge::readTransport(getPlayHead());
-    if (transport.bpm > 5.0 && transport.bpm < 1000.0)
-        timeInfo.tempo = transport.bpm;
-    timeInfo.ppqPos = transport.ppqPosition;
-    if (transport.ppqPosition == 0.0)
-        timeInfo.flags &= ~kVstPpqPosValid;
-    else
-        timeInfo.flags |= kVstPpqPosValid;
-    const bool wasPlaying = (timeInfo.flags & kVstTransportPlaying) != 0;
-    if (transport.isPlaying != wasPlaying)
-    {
-        // Once set, the changed bit stays: the core sees it in every later block.
-        timeInfo.flags |= kVstTransportChanged;
-        if (transport.isPlaying)
-            timeInfo.flags |= kVstTransportPlaying;
-        else
-            timeInfo.flags &= ~kVstTransportPlaying;
-    }
 }
