@@ -31,6 +31,7 @@ public:
     }
 
 private:
+    // The packets of a stream that has some, into the cleared `events`.
     void readPackets(const AAX_CMidiStream& stream, int numSamples, juce::MidiBuffer& events);
     // A packet in order that the gathering loop does not take: a system message, or a channel
     // message when the gathered ones fill the room.

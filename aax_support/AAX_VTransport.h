@@ -1,7 +1,7 @@
 // Forwards the transport operations to the host's transport interfaces of one instance, taken
 // once at construction; a missing version answers -20004 (version 1) or -20009 (version 2).
-// Final, with the forwarding in the header: the play head makes eight of these calls every block,
-// and through this type each compiles to the host's call alone. The host's transport is reached
+// Final, with the forwarding in the header: the play head makes seven or eight of these calls every
+// block, and through this type each compiles to the host's call alone. The host's transport is reached
 // through its table only, wherever this header is compiled (see HostInterfaceReference.h).
 #pragma once
 
